@@ -19,6 +19,9 @@ struct Machine {
     std::deque<uint16_t> keys;
     int16_t mickeyRestX = 0;  // motion not yet turned into a column move
     int16_t mickeyRestY = 0;
+    // Mouse changes wake a wait only once the program has asked the mouse
+    // driver something; a keyboard-only program is not woken by motion.
+    bool mouseInUse = false;
 };
 
 Machine machine;
@@ -91,6 +94,7 @@ bool mousePresent() { return machine.mouse.present; }
 
 uint8_t mouseButtons() {
     if (!machine.mouse.present) return 0;
+    machine.mouseInUse = true;
     gather(0, true);
     machine.mouse.changed = false;
     return machine.mouse.buttons;
@@ -100,6 +104,7 @@ void mouseMotion(int16_t& dx, int16_t& dy) {
     dx = 0;
     dy = 0;
     if (!machine.mouse.present) return;
+    machine.mouseInUse = true;
     gather(0, true);
     dx = machine.mouse.motionX;
     dy = machine.mouse.motionY;
@@ -109,7 +114,10 @@ void mouseMotion(int16_t& dx, int16_t& dy) {
 }
 
 void mousePointer(int16_t& column, int16_t& row) {
-    if (machine.mouse.present) gather(0, true);
+    if (machine.mouse.present) {
+        machine.mouseInUse = true;
+        gather(0, true);
+    }
     column = machine.mouse.column;
     row = machine.mouse.row;
 }
@@ -124,7 +132,9 @@ void setMousePointer(int16_t column, int16_t row) {
 // ------------------------------------------------------------ waiting, time
 uint32_t millis() { return current != nullptr ? current->millis() : 0; }
 
-bool inputPending() { return !machine.keys.empty() || machine.mouse.changed; }
+bool inputPending() {
+    return !machine.keys.empty() || (machine.mouse.changed && machine.mouseInUse);
+}
 
 bool waitForInput(int32_t timeout_ms) {
     present();

@@ -1,0 +1,473 @@
+// DOS services over POSIX calls.
+#include "pc/dos.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <map>
+#include <mntent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc::dos {
+
+namespace {
+
+int16_t pending = 0;
+std::map<Handle, int> handles;  // DOS handle -> file descriptor
+Handle nextHandle = 5;          // 0..4 are the standard devices on DOS
+
+int16_t fail(int errnoValue, const std::string& path) {
+    pending = codeForErrno(errnoValue, path);
+    return pending;
+}
+
+void ok() { pending = 0; }
+
+int descriptorOf(Handle h) {
+    const auto it = handles.find(h);
+    if (it == handles.end()) {
+        pending = errInvalidHandle;
+        return -1;
+    }
+    return it->second;
+}
+
+uint32_t packedTime(time_t t) {
+    struct tm local {};
+    if (localtime_r(&t, &local) == nullptr) return 0;
+    const int year = std::clamp(local.tm_year + 1900 - 1980, 0, 127);
+    const uint32_t date = static_cast<uint32_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    const uint32_t clock = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return (date << 16) | clock;
+}
+
+// The attribute byte from lstat/stat results; false when nothing is there.
+bool attributesFor(const std::string& path, uint8_t& attr, struct stat* info) {
+    struct stat st {};
+    attr = 0;
+    const std::string name = nameOf(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+    const bool hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
+    if (stat(path.c_str(), &st) != 0) {
+        struct stat link {};
+        if (lstat(path.c_str(), &link) != 0) {
+            fail(errno, path);
+            return false;
+        }
+        attr = attrSystem;  // a broken link
+        if (hidden) attr |= attrHidden;
+        if (info != nullptr) *info = link;
+        return true;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        attr = attrDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+        attr = attrArchive;
+        const bool ownerWrite = (st.st_mode & S_IWUSR) != 0;
+        if (!ownerWrite || access(path.c_str(), W_OK) != 0) attr |= attrReadOnly;
+    } else {
+        attr = attrSystem;
+    }
+    if (hidden) attr |= attrHidden;
+    if (info != nullptr) *info = st;
+    return true;
+}
+
+bool matchesMask(uint8_t attr, uint8_t mask) {
+    const uint8_t special = attr & (attrHidden | attrSystem | attrDirectory | attrVolume);
+    return (special & ~mask) == 0;
+}
+
+bool matchesPattern(const std::string& pattern, const std::string& name) {
+    if (pattern == "*.*" || pattern == "*" || pattern.empty()) return true;
+    if (pattern.find_first_of("*?") == std::string::npos) return pattern == name;
+    // DOS lets "*" match the dot too, and "NAME.*" match a name without one.
+    if (fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0) return true;
+    if (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_PERIOD) == 0)
+        return true;
+    return false;
+}
+
+}  // namespace
+
+int16_t takeError() {
+    const int16_t code = pending;
+    pending = 0;
+    return code;
+}
+
+int16_t peekError() { return pending; }
+void setError(int16_t code) { pending = code; }
+
+int16_t codeForErrno(int errnoValue, const std::string& path) {
+    switch (errnoValue) {
+    case 0: return 0;
+    case ENOENT: {
+        const std::string dir = directoryOf(path);
+        if (!dir.empty()) {
+            struct stat st {};
+            if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return errPathNotFound;
+        }
+        return errFileNotFound;
+    }
+    case ENOTDIR: return errPathNotFound;
+    case ENAMETOOLONG: return errPathNotFound;
+    case ELOOP: return errPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return errAccessDenied;
+    case EMFILE:
+    case ENFILE: return errTooManyOpen;
+    case EBADF: return errInvalidHandle;
+    case ENOMEM: return errNoMemory;
+    case EINVAL: return errInvalidAccess;
+    case EROFS: return errWriteProtected;
+    case EIO: return errReadFault;
+    case ENOSPC: return errWriteFault;
+#ifdef EDQUOT
+    case EDQUOT: return errWriteFault;
+#endif
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV: return errNotReady;
+    case EFBIG: return errFileSizeOverflow;
+    default: return static_cast<int16_t>(std::clamp(errnoValue, 1, 32767));
+    }
+}
+
+// --------------------------------------------------------------- directories
+std::string currentDirectory() {
+    std::string buffer(PATH_MAX, '\0');
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        fail(errno, ".");
+        return "/";
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    if (buffer.empty() || buffer.back() != '/') buffer += '/';
+    ok();
+    return buffer;
+}
+
+bool changeDirectory(const std::string& path) {
+    if (path.empty()) {
+        pending = errPathNotFound;
+        return false;
+    }
+    if (chdir(path.c_str()) != 0) {
+        const int e = errno;
+        // A missing directory is a missing path, not a missing file.
+        pending = e == ENOENT ? errPathNotFound : codeForErrno(e, path);
+        return false;
+    }
+    ok();
+    return true;
+}
+
+std::string homeDirectory() {
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && env[0] == '/') {
+        home = env;
+    } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        home = pw->pw_dir;
+    } else {
+        home = "/";
+    }
+    if (home.back() != '/') home += '/';
+    return home;
+}
+
+std::string normalisePath(const std::string& path, const std::string& base) {
+    std::string full;
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        full = homeDirectory() + (path.size() > 2 ? path.substr(2) : "");
+    } else if (!path.empty() && path[0] == '/') {
+        full = path;
+    } else {
+        full = base;
+        if (full.empty() || full.back() != '/') full += '/';
+        full += path;
+    }
+    const bool trailing = !full.empty() && (full.back() == '/' || path == "." || path == ".." ||
+                                            path == "~" || path.empty());
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= full.size()) {
+        const size_t slash = full.find('/', i);
+        const size_t end = slash == std::string::npos ? full.size() : slash;
+        const std::string part = full.substr(i, end - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (slash == std::string::npos) break;
+        i = slash + 1;
+    }
+    std::string out = "/";
+    for (size_t k = 0; k < parts.size(); ++k) {
+        out += parts[k];
+        if (k + 1 < parts.size()) out += '/';
+    }
+    if (trailing && out.back() != '/') out += '/';
+    return out;
+}
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string mountPointOf(const std::string& path) {
+    struct stat target {};
+    if (stat(path.c_str(), &target) != 0) return "/";
+    std::string best = "/";
+    FILE* table = setmntent("/proc/self/mounts", "r");
+    if (table == nullptr) return best;
+    size_t bestLength = 0;
+    std::string wanted = normalisePath(path, currentDirectory());
+    if (wanted.back() != '/') wanted += '/';
+    while (const mntent* entry = getmntent(table)) {
+        std::string dir = entry->mnt_dir;
+        if (dir.back() != '/') dir += '/';
+        if (wanted.rfind(dir, 0) != 0 || dir.size() < bestLength) continue;
+        struct stat st {};
+        if (stat(entry->mnt_dir, &st) == 0 && st.st_dev == target.st_dev) {
+            best = dir;
+            bestLength = dir.size();
+        }
+    }
+    endmntent(table);
+    return best;
+}
+
+bool attributesOf(const std::string& path, uint8_t& attr) {
+    if (!attributesFor(path, attr, nullptr)) return false;
+    ok();
+    return true;
+}
+
+int16_t findFirst(const std::string& pattern, uint8_t attrMask, Search& search) {
+    search = Search{};
+    const std::string dir = directoryOf(pattern);
+    const std::string namePattern = nameOf(pattern);
+    const std::string openPath = dir.empty() ? "." : dir;
+    DIR* d = opendir(openPath.c_str());
+    if (d == nullptr) {
+        const int e = errno;
+        pending = e == ENOENT ? errPathNotFound : codeForErrno(e, openPath);
+        return pending;
+    }
+    while (const dirent* ent = readdir(d)) {
+        const std::string name = ent->d_name;
+        if (name == "." || name == "..") continue;
+        if (!matchesPattern(namePattern, name)) continue;
+        uint8_t attr = 0;
+        struct stat st {};
+        if (!attributesFor(dir + name, attr, &st)) continue;
+        if (!matchesMask(attr, attrMask)) continue;
+        DirEntry entry;
+        entry.name = name;
+        entry.attr = attr;
+        entry.time = packedTime(st.st_mtime);
+        entry.size = static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+        if ((attr & attrDirectory) != 0) entry.size = 0;
+        search.entries.push_back(std::move(entry));
+    }
+    closedir(d);
+    std::sort(search.entries.begin(), search.entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return findNext(search);
+}
+
+int16_t findNext(Search& search) {
+    if (search.next >= search.entries.size()) {
+        search.found = DirEntry{};
+        pending = errNoMoreFiles;
+        return pending;
+    }
+    search.found = search.entries[search.next++];
+    ok();
+    return 0;
+}
+
+bool findExact(const std::string& path, DirEntry* entry) {
+    uint8_t attr = 0;
+    struct stat st {};
+    if (!attributesFor(path, attr, &st)) return false;
+    if ((attr & (attrHidden | attrSystem | attrDirectory)) != 0) {
+        pending = errFileNotFound;
+        return false;
+    }
+    if (entry != nullptr) {
+        entry->name = nameOf(path);
+        entry->attr = attr;
+        entry->time = packedTime(st.st_mtime);
+        entry->size = static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+    }
+    ok();
+    return true;
+}
+
+// --------------------------------------------------------------------- files
+namespace {
+
+Handle adopt(int fd) {
+    const Handle h = nextHandle++;
+    if (nextHandle < 5) nextHandle = 5;
+    handles[h] = fd;
+    ok();
+    return h;
+}
+
+// Only regular files are opened: a FIFO or device would block or stream.
+bool regularOrMissing(int fd, const std::string&) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    return S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
+    if (openedReadOnly != nullptr) *openedReadOnly = mode == OpenMode::Read;
+    const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && mode == OpenMode::ReadWrite && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0 && openedReadOnly != nullptr) *openedReadOnly = true;
+    }
+    if (fd < 0) {
+        fail(errno, path);
+        return noHandle;
+    }
+    if (!regularOrMissing(fd, path)) {
+        struct stat st {};
+        const bool isDir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        ::close(fd);
+        pending = isDir ? errAccessDenied : errFileNotFound;
+        return noHandle;
+    }
+    // Back to blocking reads for a regular file.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return adopt(fd);
+}
+
+Handle create(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        fail(errno, path);
+        return noHandle;
+    }
+    return adopt(fd);
+}
+
+int32_t read(Handle h, void* buffer, int32_t count) {
+    const int fd = descriptorOf(h);
+    if (fd < 0) return 0;
+    if (count <= 0) {
+        ok();
+        return 0;
+    }
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, buffer, static_cast<size_t>(count));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        fail(errno, "");
+        return 0;
+    }
+    ok();
+    return static_cast<int32_t>(got);
+}
+
+int32_t write(Handle h, const void* buffer, int32_t count) {
+    const int fd = descriptorOf(h);
+    if (fd < 0) return 0;
+    int32_t done = 0;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t put = ::write(fd, bytes + done, static_cast<size_t>(count - done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "");
+            return done;
+        }
+        done += static_cast<int32_t>(put);
+    }
+    ok();
+    return done;
+}
+
+bool seek(Handle h, int32_t position) {
+    const int fd = descriptorOf(h);
+    if (fd < 0) return false;
+    if (position < 0 || lseek(fd, position, SEEK_SET) < 0) {
+        fail(position < 0 ? EINVAL : errno, "");
+        return false;
+    }
+    ok();
+    return true;
+}
+
+int32_t position(Handle h) {
+    const int fd = descriptorOf(h);
+    if (fd < 0) return -1;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0) {
+        fail(errno, "");
+        return -1;
+    }
+    ok();
+    return static_cast<int32_t>(std::min<off_t>(at, INT32_MAX));
+}
+
+int32_t fileSize(Handle h) {
+    const int fd = descriptorOf(h);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        fail(errno, "");
+        return -1;
+    }
+    ok();
+    return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+}
+
+bool close(Handle h) {
+    const int fd = descriptorOf(h);
+    if (fd < 0) return false;
+    handles.erase(h);
+    if (::close(fd) != 0 && errno != EINTR) {
+        fail(errno, "");
+        return false;
+    }
+    ok();
+    return true;
+}
+
+int32_t fileSizeOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        fail(errno, path);
+        return -1;
+    }
+    ok();
+    return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+}
+
+int32_t openHandleCount() { return static_cast<int32_t>(handles.size()); }
+
+}  // namespace pc::dos
