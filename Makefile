@@ -1,0 +1,53 @@
+# The README's two commands: `make run` and `make test`.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+# Warnings are errors in CI.
+STRICT     := $(if $(CI),-DWERROR=ON,)
+CTEST_ARGS ?= --output-on-failure -j$(JOBS)
+
+.PHONY: all deps configure build run run-dealright run-verbomat run-psgallery \
+        test test-release test-sanitize bench install clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(STRICT) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+run: run-dealright
+
+run-dealright: build
+	@$(BUILD)/dealright/dealright
+
+run-verbomat: build
+	@cd "$(or $(RUN_DIR),$(wildcard samples/texts),.)" && "$(CURDIR)/$(BUILD)/verbomat/verbomat"
+
+run-psgallery: build
+	@cd "$(or $(RUN_DIR),$(wildcard samples/clipart),.)" && "$(CURDIR)/$(BUILD)/psgallery/psgallery"
+
+test: test-release test-sanitize
+
+test-release: build
+	cd $(BUILD) && ctest $(CTEST_ARGS)
+
+test-sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON $(STRICT) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+
+bench: build
+	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD=$(BUILD) "$$b"; done; true
+
+install: build
+	cmake --install $(BUILD) --prefix "$(or $(PREFIX),/usr/local)"
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
