@@ -1,6 +1,6 @@
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
-#include "program.hpp"
+#include "dealright/program.hpp"
 
 #include <cstdio>
 

@@ -1,13 +1,12 @@
-#include "program.hpp"
+#include "dealright/program.hpp"
 
-#include "engine/table_state.hpp"
-#include "pc/pc.hpp"
+#include "dealright/engine/engine.hpp"
 
 namespace dealright {
 
 void runProgram() {
-    resetTable();
-    pc::exitProgram(0);
+    startUp();
+    for (;;) playDeal();
 }
 
 }  // namespace dealright

@@ -1,4 +1,4 @@
-#include "engine/table_state.hpp"
+#include "dealright/engine/table_state.hpp"
 
 namespace dealright {
 

@@ -1,0 +1,171 @@
+#include "dealright/engine/engine.hpp"
+#include "dealright/shell/shell.hpp"
+#include "dealright/toolkit/toolkit.hpp"
+#include "pc/pc.hpp"
+
+#include <array>
+
+namespace dealright {
+
+namespace {
+struct Pip {
+    uint8_t column, row;
+};
+constexpr Pip pip4[] = {{3, 2}, {3, 4}, {5, 2}, {5, 4}};
+constexpr Pip pip6[] = {{3, 3}, {5, 3}};
+
+// Offsets from the card's corner of every pip of a rank.
+void forEachPip(uint8_t rank, auto&& put) {
+    auto four = [&] { for (Pip p : pip4) put(p); };
+    auto six = [&] { four(); for (Pip p : pip6) put(p); };
+    switch (rank) {
+    case 1: put({4, 3}); break;
+    case 2: put({4, 2}); put({4, 4}); break;
+    case 3: put({4, 1}); put({4, 3}); put({4, 5}); break;
+    case 4: four(); break;
+    case 5: four(); put({4, 3}); break;
+    case 6: six(); break;
+    case 7: six(); put({4, 1}); break;
+    case 8: six(); put({4, 1}); put({4, 5}); break;
+    case 9: six(); put({4, 1}); put({4, 3}); put({4, 5}); break;
+    case 10: six(); put({4, 1}); put({4, 5}); put({4, 2}); put({4, 4}); break;
+    default: break;
+    }
+}
+
+constexpr std::array<std::string_view, 14> cornerLabels{"  ", " A", " 2", " 3", " 4", " 5", " 6", " 7",
+                                                        " 8", " 9", "10", " J", " Q", " K"};
+
+const std::string cardTop = "\xDA" + std::string(7, '\xC4') + "\xBF";
+const std::string cardSide = "\xB3" + std::string(7, ' ') + "\xB3";
+const std::string cardBackSide = "\xB3" + std::string(7, '\xB2') + "\xB3";
+const std::string cardBottom = "\xC0" + std::string(7, '\xC4') + "\xD9";
+
+int speed() { return table().playingSpeed; }
+}  // namespace
+
+void clearToTable(int x1, int y1, int x2, int y2) {
+    fillBox(x1, y1, x2, y2, tableForeground, tableBackground, tableChar);
+}
+
+void drawCardFace(int x, int y, Card card) {
+    defaultForeground = isRedSuit(card.suit) && isColourScreen() ? 4 : 0;
+    defaultBackground = 7;
+    printDefault(x, y, cardTop);
+    for (int row = y + 1; row <= y + 5; ++row) printDefault(x, row, cardSide);
+    printDefault(x, y + 6, cardBottom);
+    const std::string suit(1, static_cast<char>(card.suit));
+    forEachPip(card.rank, [&](Pip p) { printDefault(x + p.column, y + p.row, suit); });
+    std::string_view label = card.rank <= 13 ? cornerLabels[card.rank] : cornerLabels[0];
+    printDefault(x + 1, y + 1, label);
+    printDefault(x + 6, y + 5, label);
+    if (card.rank > 10) {
+        printDefault(x + 1, y + 1, suit);
+        printDefault(x + 6, y + 5, suit);
+        const std::string band = "\xB1\xB2\xB1\xB2\xB1";
+        for (int i = 0; i < 3; ++i) printDefault(x + 1 + i, y + 2 + i, band);
+    }
+}
+
+void drawCardBack(int x, int y) {
+    printAt(x, y, 3, 1, cardTop);
+    for (int row = y + 1; row <= y + 5; ++row) printAt(x, row, 3, 1, cardBackSide);
+    printAt(x, y + 6, 3, 1, cardBottom);
+}
+
+void drawCardShadow(int x, int y) {
+    recolourBox(x + 1, y + 7, x + 9, y + 7, 8, 0);
+    recolourBox(x + 9, y + 1, x + 9, y + 6, 8, 0);
+}
+
+void turnOverWipe(int x, int y) {
+    for (int column = x; column <= x + 8; ++column) {
+        pc::pause(speed());
+        clearBox(column, y, column, y + 6, 0, 7);
+    }
+}
+
+void dissolveCard(int x, int y, int background) {
+    const uint8_t character = background == tableBackground ? tableChar : ' ';
+    for (int i = 0; i < 100; ++i) {
+        int column = randomBelowOrEqual(8);
+        int row = randomBelowOrEqual(6);
+        fillBox(x + column, y + row, x + column, y + row, 0, background, character);
+        pc::pause(speed());
+    }
+    fillBox(x, y, x + 9, y + 6, 0, background, tableChar);
+}
+
+void slideWaitingCard(int x) {
+    clearToTable(x + 8, 2, x + 8, 8);
+    drawCardBack(x - 1, 2);
+    pc::pause(speed() * 10);
+}
+
+void checkForMenuKey(void (*keyLine)()) {
+    if (!keyWaiting()) return;
+    if (readKey() != keycode::F10) return;
+    clearKeyLine();
+    mainMenu();
+    keyLine();
+}
+
+void animateSeatCard(int x, int row, Card card, void (*keyLine)()) {
+    drawCardBack(x, 2);
+    pc::pause(speed() * 100);
+    drawCardBack(x - 1, 3);
+    drawCardShadow(x - 1, 3);
+    pc::pause(speed() * 100);
+    turnOverWipe(x - 1, 3);
+    drawCardFace(x - 1, 3, card);
+    pc::pause(speed() * 100);
+    for (int i = 4; i <= row; ++i) {
+        checkForMenuKey(keyLine);
+        clearToTable(x - 1, i - 1, x + 8, i - 1);
+        clearToTable(x + 8, i, x + 8, i);
+        drawCardBack(x, 2);
+        drawCardFace(x - 1, i, card);
+        drawCardShadow(x - 1, i);
+        pc::pause(speed() * 3);
+    }
+    pc::pause(speed() * 100);
+    drawCardFace(x, row + 1, card);
+    clearToTable(x - 1, row, x + 8, row);
+    clearToTable(x - 1, row + 1, x - 1, row + 8);
+}
+
+void animateDealerCard(int x, Card card, void (*keyLine)()) {
+    drawCardBack(x - 1, 1);
+    drawCardShadow(x - 1, 1);
+    pc::pause(speed() * 300);
+    turnOverWipe(x - 1, 1);
+    drawCardFace(x - 1, 1, card);
+    pc::pause(speed() * 300);
+    checkForMenuKey(keyLine);
+    clearToTable(x - 1, 1, x + 8, 1);
+    clearToTable(x - 1, 2, x - 1, 8);
+    drawCardFace(x, 2, card);
+    pc::pause(speed() * 300);
+}
+
+void drawSplitLabel(int x, int y, Card card) {
+    std::string label(rankText(card.rank));
+    label += static_cast<char>(card.suit);
+    printAt(x + 1, y + 6, isRedSuit(card.suit) ? 4 : 0, 7, label);
+}
+
+void writeBetBox(int seat) {
+    printAt(88 - 20 * seat, 23, 0, 7, padCentre("Bet=$" + intToText(table().seats[seat].bet), 11, ' '));
+}
+
+void drawDealTable() {
+    clearToTable(1, 1, 80, 25);
+    showMenuKey();
+    for (int s = 1; s <= seatCount; ++s) {
+        if (table().seats[s].empty) continue;
+        framedBox(87 - 20 * s, 22, 99 - 20 * s, 24, 0, 2, 2);
+        writeBetBox(s);
+    }
+}
+
+}  // namespace dealright
