@@ -64,6 +64,23 @@ void discardTypedKeys() {
     pc::flushKeyboard();
 }
 
+bool waitForKeyboard(int32_t timeout_ms) {
+    const uint32_t start = pc::millis();
+    for (;;) {
+        if (keyWaiting()) return true;
+        // Taking the mouse's news lets the wait block again.
+        if (pc::mousePresent()) reader.lastButtons = pc::mouseButtons() & (leftButton | rightButton);
+        if (keyWaiting()) return true;
+        int32_t left = -1;
+        if (timeout_ms >= 0) {
+            const uint32_t spent = pc::millis() - start;
+            if (spent >= static_cast<uint32_t>(timeout_ms)) return false;
+            left = static_cast<int32_t>(static_cast<uint32_t>(timeout_ms) - spent);
+        }
+        pc::waitForInput(left);
+    }
+}
+
 KeyCode readKey() {
     // A terminal cannot move the pointer back to the centre, so the cell it
     // is in now is the centre that moves are measured from.

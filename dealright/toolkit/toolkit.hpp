@@ -117,6 +117,10 @@ uint8_t readRawKey();
 void discardTypedKeys();
 // Waits for a key or mouse event and returns its code.
 KeyCode readKey();
+// Waits up to timeout_ms (-1 for ever) for a key of the keyboard; mouse
+// events neither end the wait nor count later as presses. True when a key
+// is waiting.
+bool waitForKeyboard(int32_t timeout_ms);
 
 // ---------------------------------------------------------------------- menu
 using MenuHook = void (*)(KeyCode& key, int16_t highlighted, int16_t& status);

@@ -1,0 +1,88 @@
+// The bank: moves a seat's money between its chips and its account, ten
+// dollars a key press.
+#include "dealright/engine/table_state.hpp"
+#include "dealright/shell/shell.hpp"
+
+#include "pc/pc.hpp"
+
+#include <cstdint>
+#include <limits>
+
+namespace dealright {
+
+namespace {
+
+constexpr int16_t transferStep = 10;
+constexpr int32_t stepPause_ms = 40;
+
+void writeSeatFields() {
+    const TableState& t = table();
+    for (int k = seatCount; k >= 1; --k) {
+        const Seat& s = t.seats[static_cast<size_t>(k)];
+        const int x = 63 - 11 * k;
+        printAt(x, 9, 0, 7, "Player #" + intToText(k));
+        printAt(x, 11, 0, 3, s.empty == 1 ? "   AFTER   " : "  CURRENT  ");
+        printAt(x, 12, 0, 3, s.empty == 1 ? "  FOLDING  " : "  BALANCE  ");
+        printAt(x, 13, 0, 3, padCentre(moneyText(s.balance), 11, ' '));
+    }
+}
+
+}  // namespace
+
+void bankScreen() {
+    TableState& t = table();
+    openWindow(15, 6, 65, 22, 0, 7, 6);
+    printCentred(7, 0, 6, " 1st National Bank of Vegas ");
+    printCentred(17, 15, 1, "   UpArrow = Turn in Chips   ");
+    printCentred(19, 15, 1, "    DownArrow = Buy Chips    ");
+    printCentred(21, 15, 1, "  Esc = Main Menu  ");
+    int seat = 1;
+    for (;;) {
+        writeSeatFields();
+        const int markerColumn = 69 - 11 * seat;
+        drawMarker(markerColumn, 15);
+        flushKeys();
+        const KeyCode key = readKey();
+        Seat& s = t.seats[static_cast<size_t>(seat)];
+        if (key == keycode::Up || key == keycode::PointerUp) {
+            drawMarkerUp(markerColumn, 15);
+            // The account never passes the top of a 16-bit number.
+            if (s.chips > transferStep && s.empty == 0 &&
+                s.balance <= std::numeric_limits<int16_t>::max() - transferStep) {
+                s.balance = static_cast<int16_t>(s.balance + transferStep);
+                s.chips = static_cast<int16_t>(s.chips - transferStep);
+            }
+            pc::pause(stepPause_ms);
+            drawMarker(markerColumn, 15);
+        } else if (key == keycode::Down || key == keycode::PointerDown) {
+            drawMarkerDown(markerColumn, 15);
+            // Credit also ends where the account would wrap round to a
+            // positive number.
+            if (s.bet + s.chips >= chipCap || s.balance < std::numeric_limits<int16_t>::min() + transferStep) {
+                showMessage("Sorry, you've been denied credit at this time.", static_cast<int16_t>(t.playingSpeed * 20));
+            } else if (s.empty == 0) {
+                s.balance = static_cast<int16_t>(s.balance - transferStep);
+                s.chips = static_cast<int16_t>(s.chips + transferStep);
+            }
+            pc::pause(stepPause_ms);
+            drawMarker(markerColumn, 15);
+        } else if (key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton) {
+            eraseMarker(markerColumn, 15, 7);
+            seat = seat == 1 ? seatCount : seat - 1;
+            pc::pause(stepPause_ms);
+        } else if (key == keycode::Left || key == keycode::PointerLeft) {
+            eraseMarker(markerColumn, 15, 7);
+            seat = seat == seatCount ? 1 : seat + 1;
+            pc::pause(stepPause_ms);
+        } else if (key == keycode::Enter || key == keycode::Esc || key == keycode::LeftButton) {
+            break;
+        }
+    }
+    closeWindow();
+    if (t.gameRunning == 1) {
+        for (int k = 1; k <= seatCount; ++k)
+            if (t.seats[static_cast<size_t>(k)].pendingEmpty == 0) drawSeatChips(k);
+    }
+}
+
+}  // namespace dealright

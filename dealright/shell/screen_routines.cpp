@@ -1,0 +1,118 @@
+// The routines the shell shares with the table: the timed message box, the
+// key lines on row 25 and the two-cell arrow marker.
+#include "dealright/shell/shell.hpp"
+
+#include "pc/pc.hpp"
+
+#include <array>
+#include <cstdlib>
+
+namespace dealright {
+
+namespace {
+
+constexpr size_t messageLength = 70;
+constexpr int32_t messageStep_ms = 100;
+constexpr uint8_t upTriangle = 30;
+constexpr uint8_t downTriangle = 31;
+constexpr uint8_t shading = 176;  // the table's felt
+
+struct KeyLine {
+    std::string_view text;
+    std::array<std::string_view, 7> keys;
+};
+
+// Arrows are CP437 24 25 26 27.
+constexpr KeyLine betKeys{
+    "F10=Menu F5=Max Bet F1=Help H=Hint \x18\x19=Add/Remove Chip \x1a\x1b=Stack Enter=Bet O.K.",
+    {"F10", "F5", "F1", "H", "\x18\x19", "\x1a\x1b", "Enter"}};
+constexpr KeyLine playKeys{"  F10=Menu  F1=Help  Space=HIT  Enter=STAND  D=DOUBLE  P=PAIRS  H=HINT  ",
+                           {"F10", "F1", "Space", "Enter", "D", "P", "H"}};
+constexpr KeyLine hitStandKeys{"  F10 = Menu   Space = HIT   Enter = STAND  ", {"F10", "Space", "Enter"}};
+constexpr KeyLine menuKey{" F10 = Menu ", {"F10"}};
+
+// The line centred in black on light grey, then each key name over itself
+// in blue. A key name is the next match followed by "=" or a blank, so the
+// "H" of "Help" is not taken for the H key.
+void showKeyLine(const KeyLine& line) {
+    printCentred(25, 0, 7, line.text);
+    const int start = 40 - static_cast<int>(line.text.size() / 2);
+    size_t from = 0;
+    textColour(1);
+    textBackground(7);
+    for (const std::string_view name : line.keys) {
+        if (name.empty()) break;
+        size_t at = line.text.find(name, from);
+        while (at != std::string_view::npos) {
+            const size_t after = at + name.size();
+            if (after >= line.text.size() || line.text[after] == '=' || line.text[after] == ' ') break;
+            at = line.text.find(name, at + 1);
+        }
+        if (at == std::string_view::npos) continue;
+        placeCursor(start + static_cast<int>(at), 25);
+        writeText(name);
+        from = at + name.size();
+    }
+}
+
+void drawMarkerIn(int column, int row, int upForeground, int downForeground) {
+    printAt(column, row, upForeground, 3, std::string(1, static_cast<char>(upTriangle)));
+    printAt(column, row + 1, downForeground, 3, std::string(1, static_cast<char>(downTriangle)));
+}
+
+}  // namespace
+
+KeyCode showMessage(std::string_view message, int16_t timeout) {
+    const std::string_view text = message.substr(0, std::min(message.size(), messageLength));
+    const int length = static_cast<int>(text.size());
+    const int x = 38 - length / 2;
+    openWindow(x, 12, x + length + 4, 14, 4, 7, 6);
+    printCentred(13, 0, 3, " " + std::string(text) + " ");
+    int16_t steps = 0;
+    while (!keyWaiting() && steps < timeout) {
+        waitForKeyboard(messageStep_ms);
+        ++steps;
+    }
+    KeyCode key = 0;
+    if (keyWaiting()) {
+        key = readKey();
+        if (key == keycode::F10) {
+            clearKeyLine();
+            mainMenu();
+        }
+    }
+    closeWindow();
+    return key;
+}
+
+void flushKeys() { discardTypedKeys(); }
+
+void clearKeyLine() {
+    placeCursor(1, 25);
+    textColour(0);
+    textBackground(10);
+    writeText(std::string(78, static_cast<char>(shading)));
+}
+
+void showBetKeys() { showKeyLine(betKeys); }
+void showHitStandKeys() { showKeyLine(hitStandKeys); }
+void showPlayKeys() { showKeyLine(playKeys); }
+void showMenuKey() { showKeyLine(menuKey); }
+
+void drawMarker(int column, int row) { drawMarkerIn(column, row, 0, 0); }
+void drawMarkerUp(int column, int row) { drawMarkerIn(column, row, 14, 0); }
+void drawMarkerDown(int column, int row) { drawMarkerIn(column, row, 0, 14); }
+
+void eraseMarker(int column, int row, int background) {
+    if (background == 2) {
+        fillBox(column, row, column, row + 1, 0, 2, shading);
+    } else {
+        fillBox(column, row, column, row + 1, 0, background, ' ');
+    }
+}
+
+std::string moneyText(int32_t amount) {
+    return (amount < 0 ? "-$" : "$") + intToText(std::abs(amount)) + ".00";
+}
+
+}  // namespace dealright

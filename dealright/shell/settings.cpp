@@ -1,0 +1,159 @@
+// The three settings screens of the main menu: playing speed, player types
+// and number of decks, and the step that makes edited player types current.
+#include "dealright/engine/table_state.hpp"
+#include "dealright/shell/shell.hpp"
+
+#include <array>
+
+namespace dealright {
+
+namespace {
+
+// "◄─┘" is CP437 17 196 217, "←→" 27 26.
+constexpr std::string_view pressDigits9 = " Press 1-9 or \x1b\x1a and \x11\xc4\xd9 ";
+constexpr std::string_view pressDigits6 = " Press 1-6 or \x1b\x1a and \x11\xc4\xd9 ";
+constexpr std::string_view ignoreChanges = " ESC - Ignore Changes ";
+
+bool isLeft(KeyCode key) { return key == keycode::Left || key == keycode::PointerLeft; }
+bool isRight(KeyCode key) {
+    return key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton;
+}
+bool endsScreen(KeyCode key) {
+    return key == keycode::Enter || key == keycode::Esc || key == keycode::LeftButton;
+}
+
+// A row of digits 1..highest with a frame around the selected one, moved by
+// the arrows; the key that ended it, and the selection in `selected`.
+struct DigitRow {
+    int highest = 9;
+    int firstColumn = 26;  // digit d at firstColumn + step * d
+    int step = 3;
+};
+
+KeyCode chooseDigit(const DigitRow& row, int& selected) {
+    for (int d = 1; d <= row.highest; ++d)
+        printAt(row.firstColumn + row.step * d, 13, 0, 7, std::string(1, static_cast<char>('0' + d)));
+    for (;;) {
+        const int x = row.firstColumn + row.step * selected - 1;
+        drawBorder(x, 12, x + 2, 14, 15, 4, 1);
+        const KeyCode key = readKey();
+        drawBorder(x, 12, x + 2, 14, 0, 7, 0);
+        if (key >= '1' && key < '1' + row.highest) {
+            selected = key - '0';
+            return key;
+        }
+        if (isLeft(key)) selected = selected == 1 ? row.highest : selected - 1;
+        if (isRight(key)) selected = selected == row.highest ? 1 : selected + 1;
+        if (endsScreen(key)) return key;
+    }
+}
+
+}  // namespace
+
+void setPlayingSpeed() {
+    TableState& t = table();
+    const uint8_t opening = t.playingSpeed;
+    int selected = opening;
+    openWindow(19, 8, 63, 20, 0, 7, 6);
+    printCentred(10, 15, 1, " Set Playing Speed ");
+    printAt(22, 10, 15, 4, " FAST ");
+    printAt(55, 10, 15, 4, " SLOW ");
+    printCentred(16, 15, 1, pressDigits9);
+    printCentred(18, 15, 1, ignoreChanges);
+    const KeyCode key = chooseDigit(DigitRow{9, 26, 3}, selected);
+    t.playingSpeed = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
+    closeWindow();
+}
+
+void setDeckCount() {
+    TableState& t = table();
+    const uint8_t opening = t.deckCount;
+    int selected = opening;
+    openWindow(24, 8, 55, 20, 0, 7, 6);
+    printCentred(10, 15, 4, " Choose Number of Decks ");
+    printCentred(16, 15, 1, pressDigits6);
+    printCentred(18, 15, 1, ignoreChanges);
+    const KeyCode key = chooseDigit(DigitRow{6, 22, 5}, selected);
+    t.deckCount = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
+    closeWindow();
+    if (t.gameRunning == 1 && key != keycode::Esc) shuffleShoe();
+}
+
+void setPlayerTypes() {
+    TableState& t = table();
+    const std::array<Seat, seatCount + 1> saved = t.seats;
+    int seat = 1;
+    bool done = false;
+    bool escaped = false;
+    openWindow(20, 3, 60, 20, 0, 7, 6);
+    printCentred(4, 15, 4, " Use Arrows To Change Types ");
+    printCentred(19, 0, 3, "Changes will take place at next deal");
+    while (!done) {
+        for (int k = 1; k <= seatCount; ++k) {
+            const int x = 55 - 7 * k;
+            drawBorder(x, 6, x + 5, 8, 0, 7, 1);
+            printAt(x + 3, 7, 0, 7, std::string(1, static_cast<char>('0' + k)));
+            printAt(x, 10, 0, 7, " AUTO ");
+            printAt(x, 12, 0, 7, " MAN  ");
+            printAt(x, 14, 0, 7, " NONE ");
+            switch (pendingType(t.seats[static_cast<size_t>(k)])) {
+                case PlayerType::Auto: printAt(x, 10, 15, 1, " AUTO "); break;
+                case PlayerType::Man: printAt(x, 12, 15, 1, "  MAN "); break;
+                case PlayerType::None: printAt(x, 14, 15, 1, " NONE "); break;
+            }
+        }
+        printCentred(16, 15, 1, " Enter - Save Changes ");
+        printCentred(17, 15, 1, ignoreChanges);
+        Seat& s = t.seats[static_cast<size_t>(seat)];
+        const int type = static_cast<int>(pendingType(s));
+        const int x1 = 54 - 7 * seat;
+        const int y1 = 2 * type + 7;
+        drawBorder(x1, y1, x1 + 7, y1 + 2, 15, 4, 2);
+        const KeyCode key = readKey();
+        drawBorder(x1, y1, x1 + 7, y1 + 2, 0, 7, 0);
+        if (key == keycode::Up || key == keycode::PointerUp) {
+            setPendingType(s, static_cast<PlayerType>(type == 1 ? 3 : type - 1));
+        } else if (key == keycode::Down || key == keycode::PointerDown) {
+            setPendingType(s, static_cast<PlayerType>(type == 3 ? 1 : type + 1));
+        } else if (isLeft(key)) {
+            seat = seat == seatCount ? 1 : seat + 1;
+        } else if (isRight(key)) {
+            seat = seat == 1 ? seatCount : seat - 1;
+        } else if (key == keycode::Esc) {
+            done = true;
+            escaped = true;
+        } else if (endsScreen(key)) {
+            bool anyPlayer = false;
+            for (int k = 1; k <= seatCount; ++k) anyPlayer = anyPlayer || t.seats[static_cast<size_t>(k)].pendingEmpty == 0;
+            if (anyPlayer) {
+                done = true;
+            } else {
+                showMessage("You must select at least one player to play!", static_cast<int16_t>(t.playingSpeed * 40));
+            }
+        }
+    }
+    if (escaped) {
+        for (int k = 1; k <= seatCount; ++k) {
+            Seat& s = t.seats[static_cast<size_t>(k)];
+            const Seat& before = saved[static_cast<size_t>(k)];
+            s.automatic = before.automatic;
+            s.pendingAutomatic = before.pendingAutomatic;
+            s.empty = before.empty;
+            s.pendingEmpty = before.pendingEmpty;
+        }
+    }
+    if (t.gameRunning == 0) applyPendingTypes();
+    closeWindow();
+}
+
+void applyPendingTypes() {
+    TableState& t = table();
+    for (int k = 1; k <= seatCount; ++k) {
+        Seat& s = t.seats[static_cast<size_t>(k)];
+        s.automatic = s.pendingAutomatic;
+        s.empty = s.pendingEmpty;
+        t.doubled[static_cast<size_t>(k)] = 0;
+    }
+}
+
+}  // namespace dealright
