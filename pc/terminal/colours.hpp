@@ -1,0 +1,39 @@
+// How a PC text attribute looks on a terminal of a given colour depth.
+#pragma once
+
+#include <cstdint>
+
+namespace pc::terminal {
+
+enum class ColourDepth : uint8_t { Monochrome, Eight, Sixteen, Full256 };
+
+// Colours the terminal reports (terminfo's count) and whether NO_COLOR is set.
+ColourDepth depthFor(int colours, bool noColour);
+
+// The PC numbers blue 1 and red 4 where ANSI numbers red 1 and blue 4.
+constexpr uint8_t ansiOf(uint8_t pcColour) {
+    return static_cast<uint8_t>((pcColour & 0x0A) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2));
+}
+
+// The entry of the 256-colour table (16..255, which terminals do not
+// re-theme) nearest to an RGB colour.
+int16_t nearest256(uint32_t rgb);
+
+// Terminal colour number of PC colour 0..15 at a depth. At eight colours the
+// bright half folds onto the dark one (shown with bold instead).
+int16_t terminalColour(uint8_t pcColour, ColourDepth depth);
+
+struct Look {
+    int16_t foreground = 7;  // terminal colour numbers, unused in monochrome
+    int16_t background = 0;
+    bool bold = false;
+    bool blink = false;
+    bool underline = false;
+    bool reverse = false;
+    bool invisible = false;  // show a blank whatever the character
+    bool operator==(const Look&) const = default;
+};
+
+Look lookOf(uint8_t attr, ColourDepth depth);
+
+}  // namespace pc::terminal

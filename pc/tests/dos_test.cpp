@@ -1,0 +1,111 @@
+#include "pc/dos.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace dos = pc::dos;
+
+TEST(DosErrors, ErrnoMapsToTheDosCodeOfTheSameMeaning) {
+    const struct {
+        int errnoValue;
+        int16_t code;
+    } cases[] = {
+        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EACCES, 5}, {EPERM, 5}, {EMFILE, 4}, {ENFILE, 4},
+        {EBADF, 6}, {ENOMEM, 8}, {EINVAL, 12}, {EROFS, 150}, {EIO, 100}, {ENOSPC, 101},
+        {ENOMEDIUM, 152}, {ENXIO, 152}, {ENODEV, 152}, {EFBIG, 242}, {EXDEV, EXDEV}, {0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::codeForErrno(c.errnoValue, "/tmp/x"), c.code) << "errno " << c.errnoValue;
+
+    // A missing file is 2; a missing directory on the way is 3.
+    EXPECT_EQ(dos::codeForErrno(ENOENT, "/tmp/no-such-file-here"), 2);
+    EXPECT_EQ(dos::codeForErrno(ENOENT, "/no-such-directory-here/file"), 3);
+}
+
+// A directory holding one entry of each kind the attribute bits tell apart.
+class DosAttributes : public testing::Test {
+protected:
+    std::string dir;
+
+    void SetUp() override {
+        char name[] = "/tmp/pc-dos-test-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = std::string(name) + "/";
+        write("plain.txt", 0644);
+        write(".hidden", 0644);
+        write("readonly.txt", 0444);
+        ASSERT_EQ(mkdir((dir + "sub").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((dir + ".hiddendir").c_str(), 0755), 0);
+        ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0644), 0);
+        ASSERT_EQ(symlink((dir + "sub").c_str(), (dir + "linkdir").c_str()), 0);
+        ASSERT_EQ(symlink((dir + "nowhere").c_str(), (dir + "broken").c_str()), 0);
+    }
+
+    void TearDown() override {
+        const std::string command = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void write(const char* name, mode_t mode) {
+        const int fd = ::open((dir + name).c_str(), O_CREAT | O_WRONLY, mode);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+        ::chmod((dir + name).c_str(), mode);
+    }
+
+    std::vector<std::string> search(uint8_t mask) {
+        std::vector<std::string> names;
+        dos::Search s;
+        for (int16_t code = dos::findFirst(dir + "*.*", mask, s); code == 0; code = dos::findNext(s)) {
+            names.push_back(s.found.name);
+        }
+        EXPECT_EQ(dos::takeError(), dos::errNoMoreFiles);
+        return names;
+    }
+};
+
+TEST_F(DosAttributes, EachKindOfEntryGetsItsBits) {
+    const struct {
+        const char* name;
+        uint8_t attr;
+    } cases[] = {
+        {"plain.txt", 0x20}, {".hidden", 0x22}, {"readonly.txt", 0x21}, {"sub", 0x10},
+        {".hiddendir", 0x12}, {"fifo", 0x04}, {"linkdir", 0x10}, {"broken", 0x04},
+    };
+    for (const auto& c : cases) {
+        uint8_t attr = 0xFF;
+        EXPECT_TRUE(dos::attributesOf(dir + c.name, attr)) << c.name;
+        EXPECT_EQ(attr, c.attr) << c.name;
+    }
+    uint8_t attr = 0;
+    EXPECT_FALSE(dos::attributesOf(dir + "missing", attr));
+    EXPECT_EQ(dos::takeError(), dos::errFileNotFound);
+}
+
+TEST_F(DosAttributes, SearchMasksChooseWhatIsListed) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(search(0), (V{"plain.txt", "readonly.txt"}));
+    EXPECT_EQ(search(dos::attrDirectory), (V{"linkdir", "plain.txt", "readonly.txt", "sub"}));
+    EXPECT_EQ(search(dos::attrDirectory | dos::attrHidden),
+              (V{".hidden", ".hiddendir", "linkdir", "plain.txt", "readonly.txt", "sub"}));
+    EXPECT_EQ(search(dos::attrAnyFile), (V{".hidden", ".hiddendir", "broken", "fifo", "linkdir", "plain.txt",
+                                           "readonly.txt", "sub"}));
+
+    dos::Search s;
+    EXPECT_EQ(dos::findFirst(dir + "nothing*.zz", dos::attrAnyFile, s), dos::errNoMoreFiles);
+    EXPECT_EQ(dos::findFirst(dir + "missing/*.*", dos::attrAnyFile, s), dos::errPathNotFound);
+    EXPECT_EQ(dos::findFirst(dir + "readonly.txt", 0, s), 0);
+    EXPECT_EQ(s.found.attr, 0x21);
+    EXPECT_EQ(s.found.size, 1);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Test program for the terminal backend: all 256 glyphs in the 16x8 colour
+// pairs, and a log of every key word and mouse event received. Ctrl-C or
+// SIGTERM ends it.
+//
+// For the benchmark, PC_TERMDEMO_BENCH=1 turns the log off; then "1"
+// changes one cell and "f" every cell, and PC_TERMDEMO_FIRST_FRAME names a
+// file that gets the wall-clock time (ns) at which the first frame was out.
+#include "pc/pc.hpp"
+#include "pc/terminal/terminal.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int logColumn = 52;
+constexpr int logTop = 2;
+constexpr int logRows = 22;
+int logCount = 0;
+
+void write(int column, int row, const std::string& text, uint8_t attr) {
+    for (char c : text) {
+        if (column >= pc::textColumns) return;
+        pc::cellAt(column++, row) = pc::Cell{static_cast<uint8_t>(c), attr};
+    }
+}
+
+void drawChart() {
+    pc::clearTextScreen(0x07);
+    write(0, 0, "pc_termdemo: keys and mouse events are logged; Ctrl-C ends", 0x0F);
+    // Glyph g at row g/16, column g%16; foreground = column, background =
+    // row mod 8, so every one of the 128 pairs shows up twice.
+    for (int g = 0; g < 256; ++g) {
+        const int row = g / 16;
+        const int column = g % 16;
+        const uint8_t attr = static_cast<uint8_t>(((row % 8) << 4) | column);
+        pc::cellAt(2 + column * 3, 2 + row) = pc::Cell{static_cast<uint8_t>(g), attr};
+        pc::cellAt(3 + column * 3, 2 + row) = pc::Cell{' ', attr};
+    }
+    write(0, 19, "blinking:", 0x07);
+    write(10, 19, " yellow on red ", 0xCE);
+    write(0, 20, pc::textScreen().adapter == pc::Adapter::Monochrome ? "adapter: monochrome" : "adapter: colour", 0x07);
+    write(0, 21, pc::mousePresent() ? "mouse: present" : "mouse: none", 0x07);
+    write(logColumn, 1, "events:", 0x0F);
+    pc::textScreen().cursorVisible = false;
+}
+
+void log(const std::string& line) {
+    if (logCount == logRows) {
+        for (int row = logTop; row + 1 < logTop + logRows; ++row) {
+            for (int c = logColumn; c < pc::textColumns; ++c) pc::cellAt(c, row) = pc::cellAt(c, row + 1);
+        }
+        --logCount;
+    }
+    const int row = logTop + logCount++;
+    write(logColumn, row, std::string(pc::textColumns - logColumn, ' '), 0x07);
+    write(logColumn, row, line, 0x0A);
+}
+
+void writeFirstFrameTime() {
+    const char* path = std::getenv("PC_TERMDEMO_FIRST_FRAME");
+    if (path == nullptr) return;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    if (FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "%lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::fclose(f);
+    }
+}
+
+void benchKey(uint16_t word) {
+    static uint8_t flip = 0;
+    flip ^= 1;
+    if ((word & 0xFF) == '1') {
+        pc::cellAt(79, 24) = pc::Cell{static_cast<uint8_t>(flip ? '#' : ' '), 0x07};
+    } else if ((word & 0xFF) == 'f') {
+        for (int row = 0; row < pc::textRows; ++row) {
+            for (int column = 0; column < pc::textColumns; ++column) {
+                const int n = row * pc::textColumns + column + flip;
+                pc::cellAt(column, row) = pc::Cell{static_cast<uint8_t>('A' + n % 26), static_cast<uint8_t>(1 + n % 15 + ((n / 15) % 8) * 16)};
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    if (!pc::terminal::start()) {
+        std::fprintf(stderr, "pc_termdemo: standard input and output must be a terminal\n");
+        return 1;
+    }
+    const bool bench = std::getenv("PC_TERMDEMO_BENCH") != nullptr;
+    drawChart();
+    pc::present();
+    writeFirstFrameTime();
+    for (;;) {
+        pc::waitForInput(-1);
+        while (pc::keyWaiting()) {
+            const uint16_t word = pc::readKeyWord();
+            if (bench) {
+                benchKey(word);
+                continue;
+            }
+            char line[32];
+            std::snprintf(line, sizeof line, "KEY %04X", word);
+            log(line);
+        }
+        if (pc::mouseState().changed) {
+            const uint8_t buttons = pc::mouseButtons();
+            int16_t dx = 0;
+            int16_t dy = 0;
+            pc::mouseMotion(dx, dy);
+            int16_t column = 0;
+            int16_t row = 0;
+            pc::mousePointer(column, row);
+            char line[48];
+            std::snprintf(line, sizeof line, "MOUSE %u at %d,%d moved %d,%d", buttons, column, row, dx, dy);
+            if (!bench) log(line);
+        }
+    }
+}

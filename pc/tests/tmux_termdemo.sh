@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs pc_termdemo in a real terminal (tmux, 80x25), sends keys, reads the
+# key words back from the pane, then ends the program with SIGTERM and checks
+# that the shell in the pane is back in cooked mode.
+set -u
+demo=${1:?usage: tmux_termdemo.sh path/to/pc_termdemo}
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+
+socket="pc_termdemo_$$_$RANDOM"
+t() { tmux -L "$socket" -f /dev/null "$@"; }
+work=$(mktemp -d)
+cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "---- pane ----"
+    t capture-pane -p -t demo 2>/dev/null
+    exit 1
+}
+
+# Waits until the pane shows the text (fixed string), up to ~10 s.
+wait_for() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        t capture-pane -p -t demo 2>/dev/null | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+t new-session -d -s demo -x 80 -y 25 "env -i PATH=$PATH HOME=$work TERM=xterm-256color PS1='demo\$ ' bash --norc --noprofile -i" \
+    || fail "tmux did not start"
+t set-option -t demo status off >/dev/null
+wait_for 'demo$' || fail "no shell prompt"
+
+t send-keys -t demo "sh -c 'echo \$\$ > $work/demo.pid; exec $demo'" Enter
+wait_for 'events:' || fail "pc_termdemo did not draw its screen"
+demo_pid=$(cat "$work/demo.pid")
+
+# Each key, and the word that must appear in the log.
+keys=(F1 F10 Up PgDn Escape C-End a Enter)
+words=("KEY 3B00" "KEY 4400" "KEY 4800" "KEY 5100" "KEY 011B" "KEY 7500" "KEY 1E61" "KEY 1C0D")
+for i in "${!keys[@]}"; do
+    t send-keys -t demo "${keys[$i]}"
+    wait_for "${words[$i]}" || fail "key ${keys[$i]} did not give ${words[$i]}"
+done
+
+# The glyphs: a few of the symbols and the box and block characters.
+screen=$(t capture-pane -p -t demo)
+for glyph in '☺' '♥' '♪' '►' '↑' '⌂' '╬' '█' '░' 'α'; do
+    grep -qF -- "$glyph" <<<"$screen" || fail "glyph $glyph is missing"
+done
+grep -qF 'adapter: colour' <<<"$screen" || fail "adapter should be colour under xterm-256color"
+
+kill -TERM "$demo_pid"
+for ((i = 0; i < 100; i++)); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$demo_pid" 2>/dev/null && fail "pc_termdemo did not end on SIGTERM"
+
+# Back at the prompt on the normal screen, with echo and line editing on.
+t send-keys -t demo "clear; stty -a | tr ' ' '\n' | grep -xE -- '-?(icanon|echo|isig)' | tr '\n' ' '; echo; echo done-\$((6*7))" Enter
+wait_for 'done-42' || fail "the shell did not answer after the program ended"
+screen=$(t capture-pane -p -t demo)
+grep -q 'isig icanon echo' <<<"$screen" || fail "terminal not in cooked mode"
+grep -qF 'events:' <<<"$screen" && fail "still on the program's screen"
+echo "PASS"
+exit 0
