@@ -292,13 +292,8 @@ void showCountHint() {
     printCentred(16, 0, 3, " " + intToText(aces - t.acesDealt) + " Aces of ");
     printCentred(17, 0, 3, " " + intToText(aces) + " total Aces. ");
     printCentred(19, 7, 1, " Press Key or Wait ");
-    for (int step = 0; step < 60; ++step) {
-        if (keyWaiting()) {
-            readKey();
-            break;
-        }
-        pc::pause(100);
-    }
+    for (int step = 0; step < 60 && !keyWaiting(); ++step) waitForKeyboard(100);
+    if (keyWaiting()) readKey();
     closeWindow();
 }
 

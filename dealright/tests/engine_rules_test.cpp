@@ -1,0 +1,423 @@
+// The rules of the engine that can break, case by case.
+#include "dealright/engine/engine.hpp"
+#include "dealright/toolkit/toolkit.hpp"
+#include "pc/headless/headless.hpp"
+#include "pc/pc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dealright {
+namespace {
+
+class EngineRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::headless::install();
+        setupToolkit();
+        resetTable();
+        resetShoe();
+    }
+};
+
+// ------------------------------------------------------------ automatic play
+// One row per total, one column per up card A 2 3 4 5 6 7 8 9 10 (J Q K as 10).
+struct ChartRow {
+    int total;
+    bool hasAce;
+    const char* upCards;  // D draw, S stand
+};
+constexpr ChartRow drawingChart[] = {
+    // hard totals, no ace
+    {4, false, "DDDDDDDDDD"},  {8, false, "DDDDDDDDDD"},  {11, false, "DDDDDDDDDD"},
+    {12, false, "DDDSSSDDDD"}, {13, false, "DSSSSSDDDD"}, {16, false, "DSSSSSDDDD"},
+    {17, false, "SSSSSSSSSS"}, {21, false, "SSSSSSSSSS"}, {22, false, "SSSSSSSSSS"},
+    // an ace counted as 11: soft 12 .. soft 21
+    {2, true, "DDDDDDDDDD"},   {7, true, "DDDDDDDDDD"},   {8, true, "SSDDDDSSDD"},
+    {9, true, "SSSSSSSSSS"},   {11, true, "SSSSSSSSSS"},
+    // aces that must count as 1 are hard
+    {12, true, "DDDSSSDDDD"},  {16, true, "DSSSSSDDDD"},  {17, true, "SSSSSSSSSS"},
+};
+
+TEST(AutomaticDraws, FollowsTheChartForEveryTotalAndUpCard) {
+    for (const ChartRow& row : drawingChart)
+        for (uint8_t up = 1; up <= 13; ++up) {
+            const char expected = row.upCards[std::min<int>(up, 10) - 1];
+            EXPECT_EQ(automaticDrawsFor(row.total, row.hasAce, up), expected == 'D')
+                << "total " << row.total << (row.hasAce ? " with ace" : "") << " against " << int(up);
+        }
+}
+
+TEST(AutomaticDraws, CoversEveryTotalBetweenTheChartRows) {
+    for (int total = 4; total <= 26; ++total)
+        for (int ace = 0; ace <= 1; ++ace)
+            for (uint8_t up = 1; up <= 13; ++up) {
+                const bool draws = automaticDrawsFor(total, ace, up);
+                const int best = bestTotal(total, ace);
+                if (best >= 19 || total > 21) {
+                    EXPECT_FALSE(draws);
+                }
+                if (best <= 11) {
+                    EXPECT_TRUE(draws);
+                }
+                if (!isSoft(total, ace) && best >= 13 && best <= 16) {
+                    EXPECT_EQ(draws, up == 1 || up >= 7);
+                }
+                if (isSoft(total, ace) && best <= 17) {
+                    EXPECT_TRUE(draws);
+                }
+            }
+}
+
+// ------------------------------------------------------------------ hints
+TEST(Hints, PairAdviceForEveryRank) {
+    const std::vector<std::pair<uint8_t, std::string>> cases{
+        {1, "Always split aces!"},
+        {2, "Split 2's or 3's only if dealer shows 2-7."},
+        {3, "Split 2's or 3's only if dealer shows 2-7."},
+        {4, "Never split 4's or 5's!"},
+        {5, "Never split 4's or 5's!"},
+        {6, "Split 6's or 7's only if dealer has 2-7."},
+        {7, "Split 6's or 7's only if dealer has 2-7."},
+        {8, "Always split 8's!"},
+        {9, "Split 9's only if dealer shows 2-6, 8 or 9."},
+        {10, "Total is too good - don't split!"},
+        {13, "Total is too good - don't split!"},
+    };
+    for (const auto& [rank, text] : cases) EXPECT_EQ(pairAdvice(rank), text) << int(rank);
+}
+
+TEST(Hints, TotalAdviceBySoftAndHardTotal) {
+    struct Case {
+        int total;
+        bool hasAce;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {11, true, "You've got to be kidding!"},
+        {9, true, "Always stand on 19 and up, soft hand."},
+        {10, true, "Always stand on 19 and up, soft hand."},
+        {8, true, "Soft 18: Double on dealer's 3-6, draw on his 9 or 10, otherwise stand."},
+        {7, true, "Soft 17: Double if dealer has 3-6 else draw."},
+        {3, true, "Soft 13-16: Double if dealer has 4-6 else draw."},
+        {6, true, "Soft 13-16: Double if dealer has 4-6 else draw."},
+        {2, true, " Draw. "},
+        {12, true, "Stand on hard 12 only if dealer has 4-6."},  // ace, five, six
+        {17, true, "Always stand with 17 and up, hard hand."},
+        {20, false, "Always stand with 17 and up, hard hand."},
+        {16, false, "Stand on hard 13-16 if dealer has 2-7."},
+        {13, false, "Stand on hard 13-16 if dealer has 2-7."},
+        {12, false, "Stand on hard 12 only if dealer has 4-6."},
+        {11, false, "Always double 11 if possible, else draw."},
+        {10, false, "Double 10, (if possible), if dealer has 2-9 else draw."},
+        {9, false, "If possible, double 9 if dealer has 2-9 else draw."},
+        {4, false, " Draw. "},
+        {8, false, " Draw. "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(totalAdvice(c.total, c.hasAce), c.text) << c.total;
+}
+
+// ------------------------------------------------------------- settlement
+struct SettleCase {
+    const char* name;
+    int total;
+    bool hasAce;
+    bool twoCards;
+    int splitTotal;  // 0: no split
+    bool splitAce;
+    int dealerTotal;
+    bool dealerAce;
+    bool dealerTwoCards;
+    int bet;
+    int chipsAfter;  // chips start at 100
+    int betAfter;
+    const char* shown;  // a text that must be on the screen
+};
+
+const SettleCase settleCases[] = {
+    {"natural against 20", 11, true, true, 0, false, 20, false, true, 10, 125, 0, " WIN "},
+    {"natural bet 5 drops the half", 11, true, true, 0, false, 20, false, true, 5, 112, 0, "$12"},
+    {"natural bet 1", 11, true, true, 0, false, 18, false, false, 1, 102, 0, " WIN "},
+    {"natural against dealer natural", 11, true, true, 0, false, 11, true, true, 10, 100, 10, " DRAW "},
+    {"natural against a drawn 21", 11, true, true, 0, false, 21, false, false, 10, 125, 0, "$25"},
+    {"three-card 21 against a drawn 21", 21, false, false, 0, false, 21, false, false, 10, 100, 10, " DRAW "},
+    {"win", 19, false, false, 0, false, 18, false, false, 10, 120, 0, "$20"},
+    {"loss", 17, false, false, 0, false, 18, false, false, 10, 100, 0, " LOSE "},
+    {"draw leaves the bet", 18, false, false, 0, false, 18, false, false, 20, 100, 20, " DRAW "},
+    {"dealer busts", 15, false, false, 0, false, 24, false, false, 10, 120, 0, " WIN "},
+    {"busted hand loses when dealer busts", 25, false, false, 0, false, 24, false, false, 0, 100, 0, ""},
+    {"split ace and ten pays as 21", 11, true, true, 19, false, 20, false, false, 10, 120, 0, " WIN "},
+    {"split 21 against dealer 21 draws", 11, true, true, 21, false, 21, false, false, 10, 100, 20, "A DRAW "},
+    {"split both drawn doubles the bet", 18, false, false, 18, false, 18, false, false, 20, 100, 40, "A DRAW "},
+    {"split one busted one won", 25, false, false, 19, false, 18, false, false, 10, 120, 0, " WIN "},
+    {"split both lose", 17, false, false, 16, false, 20, false, false, 10, 100, 0, " LOSE "},
+    {"split against a dealer bust", 12, false, false, 26, false, 23, false, false, 10, 120, 0, " WIN "},
+};
+
+TEST_F(EngineRules, SettlementPaysEveryKindOfHand) {
+    for (const SettleCase& c : settleCases) {
+        SetUp();
+        TableState& t = table();
+        for (int s = 1; s <= 3; ++s) t.seats[s].empty = 1;
+        Seat& seat = t.seats[4];
+        seat.chips = 100;
+        seat.bet = static_cast<int16_t>(c.bet);
+        t.hands[4] = HandState{static_cast<uint8_t>(c.total), c.hasAce, c.twoCards, {}, {}};
+        t.splitHands[4] = SplitHandState{static_cast<uint8_t>(c.splitTotal), c.splitAce};
+        t.hands[0] = HandState{static_cast<uint8_t>(c.dealerTotal), c.dealerAce, c.dealerTwoCards, {}, {}};
+        t.chipCount[1][1] = 77;
+        settleDeal();
+        EXPECT_EQ(seat.chips, c.chipsAfter) << c.name;
+        EXPECT_EQ(seat.bet, c.betAfter) << c.name;
+        EXPECT_EQ(t.chipCount[4][1], c.chipsAfter) << c.name;
+        EXPECT_EQ(t.chipCount[1][1], 0) << "an empty seat's history holds 0";
+        if (*c.shown) {
+            EXPECT_TRUE(pc::headless::find(c.shown)) << c.name << "\n" << pc::headless::screenText();
+        }
+        const bool dealerShown = pc::headless::find(" Dealer has ");
+        EXPECT_EQ(dealerShown, bestTotal(c.dealerTotal, c.dealerAce) <= 21) << c.name;
+    }
+}
+
+// ----------------------------------------------------------------- chips
+TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
+    struct Case {
+        int chips, bet;
+        std::array<int, 4> stacks;     // white, red, blue, brown
+        std::array<int, 3> betStacks;  // white, red, blue
+    };
+    const std::vector<Case> cases{
+        {300, 0, {5, 1, 9, 2}, {0, 0, 0}},  {0, 80, {0, 0, 0, 0}, {5, 5, 5}},
+        {12, 37, {2, 2, 0, 0}, {2, 1, 3}},  {100, 5, {5, 1, 9, 0}, {0, 1, 0}},
+        {7, 95, {2, 1, 0, 0}, {20, 5, 5}},  {805, 0, {5, 2, 9, 7}, {0, 0, 0}},
+        {210, 0, {5, 1, 10, 1}, {0, 0, 0}}, {5, 0, {5, 0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        resetTable();
+        Seat& seat = table().seats[1];
+        seat.chips = static_cast<int16_t>(c.chips);
+        seat.bet = static_cast<int16_t>(c.bet);
+        rebuildStacks(1);
+        for (int k = white; k <= brown; ++k) EXPECT_EQ(seat.stacks[k], c.stacks[k - 1]) << c.chips << " colour " << k;
+        for (int k = white; k <= blue; ++k) EXPECT_EQ(seat.betStacks[k], c.betStacks[k - 1]) << c.bet << " colour " << k;
+        EXPECT_EQ(seat.betStacks[brown], 0);
+        EXPECT_EQ(stacksValue(seat.stacks), c.chips);
+        EXPECT_EQ(stacksValue(seat.betStacks), c.bet);
+    }
+}
+
+TEST(ChipStacks, MakingChangeBreaksTheNextColourUp) {
+    ChipStacks stacks;
+    stacks[brown] = 2;  // 200 in browns only: a brown becomes 10 blues, a blue 2 reds, a red 5 whites
+    makeChange(stacks);
+    EXPECT_EQ(stacks.count, (std::array<uint8_t, 4>{5, 1, 9, 1}));
+    ChipStacks lastBlue;
+    lastBlue[blue] = 0;
+    lastBlue[red] = 1;
+    lastBlue[white] = 3;
+    lastBlue[brown] = 1;
+    makeChange(lastBlue);
+    EXPECT_EQ(lastBlue.count, (std::array<uint8_t, 4>{3, 1, 10, 0}));
+}
+
+TEST(ChipStacks, NormalisingTheSquareAndTheSeat) {
+    ChipStacks square;
+    square[red] = 5;
+    square[blue] = 2;
+    normaliseSquare(square);
+    EXPECT_EQ(square.count, (std::array<uint8_t, 4>{0, 3, 3, 0}));
+    square = ChipStacks{};
+    square[white] = 5;
+    square[red] = 1;
+    normaliseSquare(square);
+    EXPECT_EQ(square.count, (std::array<uint8_t, 4>{0, 2, 0, 0}));
+    square = ChipStacks{};
+    square[white] = 5;
+    square[red] = 5;
+    square[blue] = 5;
+    normaliseSquare(square);  // full: nothing to change into
+    EXPECT_EQ(square.count, (std::array<uint8_t, 4>{5, 5, 5, 0}));
+
+    ChipStacks seat;
+    seat[white] = 10;
+    seat[red] = 9;
+    seat[blue] = 9;
+    normaliseSeatStacks(seat);  // whites to a red, then reds to a blue, then blues to a brown
+    EXPECT_EQ(seat.count, (std::array<uint8_t, 4>{5, 8, 0, 1}));
+}
+
+// ------------------------------------------------------------------- shoe
+TEST(Shoe, CardNumbersToRankAndSuit) {
+    struct Case {
+        int16_t number;
+        int decks;
+        uint8_t rank, suit;
+    };
+    const std::vector<Case> cases{
+        {0, 1, 1, 3},  {51, 1, 13, 6}, {12, 1, 13, 3}, {13, 1, 1, 4},  {26, 1, 1, 5},  {39, 1, 1, 6},
+        {25, 2, 13, 3}, {26, 2, 1, 4}, {52, 2, 1, 5},  {78, 2, 1, 6},  {103, 2, 13, 6}, {311, 6, 13, 6},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cardRank(c.number), c.rank) << c.number;
+        EXPECT_EQ(cardSuit(c.number, c.decks), c.suit) << c.number << " with " << c.decks;
+    }
+}
+
+TEST_F(EngineRules, OneDeckDeals51CardsBetweenShuffles) {
+    shuffleShoe();
+    TableState& t = table();
+    EXPECT_EQ(t.lastIndex, 51);
+    EXPECT_EQ(t.nextIndex, 1);
+    std::vector<int> seen(52, 0);
+    for (int i = 1; i <= 50; ++i) {
+        t.hands[1] = HandState{};
+        ++seen[t.order[t.nextIndex]];
+        dealCard(1);
+    }
+    EXPECT_EQ(t.nextIndex, 51);
+    EXPECT_EQ(t.tensDealt + t.nonTensDealt, 50);
+    EXPECT_EQ(t.tensDealt, 16 - (isTen(cardRank(t.order[0])) ? 1 : 0) - (isTen(cardRank(t.order[51])) ? 1 : 0));
+    ++seen[t.order[51]];
+    const uint32_t before = pc::headless::now();
+    dealCard(1);  // the 51st card empties the shoe: a new one at once
+    EXPECT_GT(pc::headless::now(), before) << "the shuffle window showed";
+    EXPECT_EQ(t.nextIndex, 1);
+    EXPECT_EQ(t.tensDealt + t.nonTensDealt + t.acesDealt, 0);
+    int dealtOnce = 0;
+    for (int n : seen) dealtOnce += n == 1;
+    EXPECT_EQ(dealtOnce, 51) << "every card but the burned one";
+}
+
+TEST_F(EngineRules, AShuffleHoldsEveryCardOfEveryDeck) {
+    table().deckCount = 2;
+    shuffleShoe();
+    const TableState& t = table();
+    EXPECT_EQ(t.lastIndex, 103);
+    std::vector<int> count(52, 0);
+    for (int i = 0; i <= t.lastIndex; ++i) {
+        const int16_t n = t.order[i];
+        ++count[(cardSuit(n, 2) - 3) * 13 + cardRank(n) - 1];
+    }
+    for (int c : count) EXPECT_EQ(c, 2);
+}
+
+TEST_F(EngineRules, StackedCardsComeFirstAndCountsFollowThem) {
+    stackShoe({0, 9, 10, 13});  // ace of hearts, ten of hearts, jack of hearts, ace of diamonds
+    shuffleShoe();
+    DealtCard a = dealCard(1);
+    DealtCard ten = dealCard(1);
+    EXPECT_EQ(a.label, "A\x03");
+    EXPECT_EQ(ten.label, "10\x03");
+    EXPECT_EQ(dealCard(2).label, "J\x03");
+    EXPECT_EQ(dealCard(2).label, "A\x04");
+    const TableState& t = table();
+    EXPECT_EQ(t.hands[1].total, 11);
+    EXPECT_EQ(t.hands[1].hasAce, 1);
+    EXPECT_EQ(t.hands[2].total, 11);
+    EXPECT_EQ(t.tensDealt, 2);
+    EXPECT_EQ(t.nonTensDealt, 2);
+    EXPECT_EQ(t.acesDealt, 2);
+}
+
+TEST(CountHint, RatioText) {
+    EXPECT_EQ(countRatioText(16, 36), "0.44");
+    EXPECT_EQ(countRatioText(32, 72), "0.44");
+    EXPECT_EQ(countRatioText(16, 35), "0.46");
+    EXPECT_EQ(countRatioText(3, 0), "all tens");
+}
+
+// --------------------------------------------------------------- upkeep
+struct UpkeepCase {
+    const char* name;
+    int chips, bet, balance;
+    bool empty, pendingEmpty;
+    int chipsAfter, betAfter, balanceAfter;
+    bool pendingEmptyAfter;
+};
+const UpkeepCase upkeepCases[] = {
+    {"cap", 900, 0, -300, false, false, 800, 0, -200, false},
+    {"exactly the cap", 800, 10, -300, false, false, 800, 10, -300, false},
+    {"leaving with a drawn bet", 150, 10, -300, false, true, 0, 0, -140, true},
+    {"joining starts from scratch", 0, 0, 455, true, false, 300, 0, -300, false},
+    {"out of money", 0, 0, -300, false, false, 0, 0, -300, true},
+    {"a drawn bet is still money", 0, 20, -300, false, false, 0, 20, -300, false},
+};
+
+TEST_F(EngineRules, UpkeepAfterTheDeal) {
+    for (const UpkeepCase& c : upkeepCases) {
+        resetTable();
+        Seat& seat = table().seats[2];
+        seat.chips = static_cast<int16_t>(c.chips);
+        seat.bet = static_cast<int16_t>(c.bet);
+        seat.balance = static_cast<int16_t>(c.balance);
+        seat.empty = c.empty;
+        seat.pendingEmpty = c.pendingEmpty;
+        seat.pendingAutomatic = !c.pendingEmpty;
+        upkeep();
+        EXPECT_EQ(seat.chips, c.chipsAfter) << c.name;
+        EXPECT_EQ(seat.bet, c.betAfter) << c.name;
+        EXPECT_EQ(seat.balance, c.balanceAfter) << c.name;
+        EXPECT_EQ(seat.pendingEmpty, c.pendingEmptyAfter) << c.name;
+        if (c.pendingEmptyAfter) {
+            EXPECT_EQ(pendingType(seat), PlayerType::None) << c.name;
+        }
+    }
+}
+
+TEST(Upkeep, GameOverWhenTheLastSeatRunsOut) {
+    pc::headless::install();
+    auto r = pc::headless::run([] {
+        setupToolkit();
+        resetTable();
+        for (int s = 1; s <= 3; ++s) {
+            table().seats[s].pendingEmpty = table().seats[s].empty = 1;
+            table().seats[s].chips = 0;
+        }
+        table().seats[4].chips = 0;
+        table().seats[4].bet = 0;
+        upkeep();
+    });
+    EXPECT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GE(pc::headless::now(), 3000u) << "GAME OVER stays three seconds";
+    EXPECT_EQ(pc::headless::rowText(10).find_first_not_of(' '), std::string::npos) << "screen cleared at the end";
+    EXPECT_TRUE(pc::textScreen().cursorVisible);
+}
+
+// ------------------------------------------------------------- history
+TEST(History, CardTextIsCutAtTwelveCharacters) {
+    auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
+    std::string text;
+    for (auto [rank, suit] : {std::pair{10, 3}, {5, 5}, {6, 5}, {2, 5}}) appendCardText(text, label(rank, suit));
+    EXPECT_EQ(text, "10\x03 5\x05 6\x05 2\x05");  // the two keeps its glyph, loses its blank
+    text.clear();
+    for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) appendCardText(text, label(rank, suit));
+    EXPECT_EQ(text, "10\x06 10\x05 3\x05 4");
+    EXPECT_EQ(label(10, 3).size(), 3u);
+    EXPECT_EQ(label(12, 6), "Q\x06");
+}
+
+TEST(History, RollsAfterAHundredHands) {
+    for (int hands : {99, 100, 150, 200}) {
+        resetTable();
+        TableState& t = table();
+        for (int hand = 1; hand <= hands; ++hand) {
+            t.cardText[0][t.handSlot] = std::to_string(hand);
+            t.chipCount[1][t.handSlot] = static_cast<int16_t>(hand);
+            ++t.handSlot;
+            if (t.handSlot > historySlots) rollHistory();
+        }
+        const int expectedFirst = hands < 100 ? 1 : hands - 98;
+        EXPECT_EQ(t.firstHandNumber, expectedFirst) << hands;
+        EXPECT_EQ(t.handSlot, hands < 100 ? hands + 1 : 100) << hands;
+        for (int slot = 1; slot < t.handSlot; ++slot) {
+            EXPECT_EQ(t.cardText[0][slot], std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
+            EXPECT_EQ(t.chipCount[1][slot], t.firstHandNumber + slot - 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dealright
