@@ -21,7 +21,8 @@ void placeStackedCards() {
     for (int16_t number : stackedCards) {
         if (index > t.lastIndex || number < 0 || number > t.lastIndex) break;
         auto* from = std::find(t.order.begin() + index, t.order.begin() + t.lastIndex + 1, number);
-        if (from != t.order.begin() + t.lastIndex + 1) std::swap(*from, t.order[index]);
+        if (from == t.order.begin() + t.lastIndex + 1) from = t.order.begin();  // it was the burned card
+        if (*from == number) std::swap(*from, t.order[index]);
         ++index;
     }
     stackedCards.clear();

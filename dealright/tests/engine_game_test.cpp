@@ -1,0 +1,254 @@
+// Whole games through the real program with a stacked shoe: what the screen
+// shows after bets, hits, stands, a double, a split and the menu mid-turn.
+#include "dealright/engine/engine.hpp"
+#include "dealright/program.hpp"
+#include "dealright/shell/shell.hpp"
+#include "dealright/toolkit/toolkit.hpp"
+#include "pc/headless/headless.hpp"
+#include "pc/keys.hpp"
+#include "pc/pc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dealright {
+namespace {
+
+namespace hk = pc::headless;
+using pc::key::Enter;
+using pc::key::Esc;
+using pc::key::F10;
+using pc::key::F5;
+using pc::key::Space;
+using pc::key::Up;
+
+constexpr int hearts = 3, diamonds = 4, clubs = 5, spades = 6;
+int16_t card(int rank, int suit) { return static_cast<int16_t>((suit - 3) * 13 + rank - 1); }
+uint16_t letter(char c) { return pc::key::forChar(static_cast<uint8_t>(c)); }
+
+// Seats 1-3 (automatic) stand on 18, 19 and 17; the dealer shows ten and seven.
+std::vector<int16_t> deckWithSeat4(int first, int firstSuit, int second, int secondSuit,
+                                   std::vector<int16_t> after) {
+    std::vector<int16_t> deck{card(10, spades), card(10, clubs), card(13, clubs), card(first, firstSuit),
+                              card(8, spades),  card(9, clubs),  card(7, clubs),  card(second, secondSuit),
+                              card(10, diamonds), card(7, diamonds)};
+    deck.insert(deck.end(), after.begin(), after.end());
+    return deck;
+}
+
+// In a key list: let the deal's animations finish first, since they read and
+// drop any key but F10.
+constexpr uint16_t settle = 0xFFFF;
+
+// Title box and menu passed with a key each, then the game's own keys.
+hk::RunResult play(std::vector<int16_t> deck, std::vector<uint16_t> gameKeys, uint32_t idleLimit_ms = 3600000) {
+    hk::install();
+    hk::setIdleLimit(idleLimit_ms);
+    stackShoe(std::move(deck));
+    hk::keys({Enter, Enter});
+    for (uint16_t k : gameKeys) {
+        if (k == settle)
+            hk::wait(60000);
+        else
+            hk::key(k);
+    }
+    return hk::run([] { runProgram(); });
+}
+
+// 1-based column and row, as the table is laid out.
+std::string at(int column, int row, int count) { return hk::textAt(column - 1, row - 1, count); }
+
+const std::vector<int16_t> lowCards =
+    deckWithSeat4(2, hearts, 3, hearts, {card(4, hearts), card(5, hearts), card(9, hearts)});
+
+TEST(Game, BetByKeysThenTwoHits) {
+    auto r = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, Space});
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    const TableState& t = table();
+    EXPECT_EQ(t.seats[4].bet, 30);
+    EXPECT_EQ(t.seats[4].chips, 270);
+    EXPECT_EQ(t.hands[4].total, 14);
+    EXPECT_EQ(t.cardText[4][1], "2\x03 3\x03 4\x03 5\x03 ");
+    EXPECT_EQ(at(8, 23, 11), "  Bet=$30  ");
+    EXPECT_EQ(at(6, 12, 2), " 5") << hk::screenText();  // the last card lies on top, at 87-80-2, row 11
+    EXPECT_EQ(at(5, 11, 9), "┌───────┐");
+    EXPECT_NE(hk::rowText(24).find("Space=HIT"), std::string::npos);
+    EXPECT_EQ(at(37, 2, 9), "┌───────┐");
+    EXPECT_EQ(at(38, 3, 2), " 7") << "the dealer's up card";
+    EXPECT_EQ(at(28, 3, 7), "▓▓▓▓▓▓▓") << "the hole card face down";
+}
+
+TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
+    auto before = play(lowCards, {Up, Up, Up, Enter, settle, Space});
+    ASSERT_TRUE(before.scriptRanDry) << before.failure;
+    const std::string screen = hk::screenText();
+    std::vector<std::string> colours;
+    for (int row = 0; row < 25; ++row) colours.push_back(hk::rowAttributes(row));
+
+    auto inMenu = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10});
+    ASSERT_TRUE(inMenu.scriptRanDry);
+    EXPECT_TRUE(hk::find("PLAY !")) << hk::screenText();
+    EXPECT_TRUE(hk::find("Review Play"));
+
+    auto back = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10, Enter});
+    ASSERT_TRUE(back.scriptRanDry);
+    EXPECT_EQ(hk::screenText(), screen);
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(hk::rowAttributes(row), colours[row]) << "row " << row + 1;
+
+    // The turn goes on with the same hand: one more hit is the five.
+    auto after = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10, Enter, settle, Space});
+    ASSERT_TRUE(after.scriptRanDry);
+    EXPECT_EQ(table().hands[4].total, 14);
+}
+
+TEST(Game, StandSettlesEverySeat) {
+    auto r = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, Space, settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(hk::find("Press a key to continue.")) << hk::screenText();
+    EXPECT_EQ(at(6, 3, 15), " Dealer has 17 ");
+    EXPECT_EQ(at(10, 24, 6), " LOSE ") << "seat 4: 14 against 17";
+    EXPECT_EQ(at(73, 22, 2), "18");
+    EXPECT_EQ(at(71, 24, 5), " WIN ") << "seat 1: 18";
+    EXPECT_NE(at(69, 23, 9).find('$'), std::string::npos) << "twice seat 1's bet";
+    EXPECT_EQ(at(31, 24, 6), " DRAW ") << "seat 3: 17";
+    const TableState& t = table();
+    EXPECT_EQ(t.seats[4].chips, 270);
+    EXPECT_EQ(t.seats[4].bet, 0);
+    EXPECT_GT(t.seats[3].bet, 0) << "a drawn bet stays on the square";
+    EXPECT_EQ(t.chipCount[3][1], t.seats[3].chips);
+}
+
+TEST(Game, F5BetsTheMaximumAndTheDoubleTakesOneCard) {
+    auto r = play(deckWithSeat4(5, hearts, 6, hearts, {card(10, hearts)}), {F5, settle, letter('d'), Esc}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    const TableState& t = table();
+    EXPECT_EQ(t.doubled[4], 1);
+    EXPECT_EQ(t.cardText[4][1], "5\x03 6\x03 10\x03 ");
+    EXPECT_EQ(t.chipCount[4][1], 300 - 160 + 320) << "$80 doubled, won with 21";
+    EXPECT_EQ(at(13, 22, 2), "21");
+    EXPECT_EQ(at(11, 24, 5), " WIN ");
+    EXPECT_EQ(at(9, 23, 9), "  $320   ");
+}
+
+TEST(Game, SplitPlaysTwoHands) {
+    auto r = play(deckWithSeat4(8, hearts, 8, diamonds,
+                                {card(3, hearts), card(2, clubs), card(10, hearts), card(9, spades)}),
+                  {Up, Enter, settle, letter('p'), settle, Space, settle, Enter, settle, Space, settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    const TableState& t = table();
+    EXPECT_EQ(t.chipCount[4][1], 300 - 20 + 40) << "both hands beat 17";
+    EXPECT_EQ(t.cardText[4][1], "8\x03 8\x04 ") << "split cards stay out of the history";
+    EXPECT_EQ(at(15, 22, 2), "21") << hk::screenText();
+    EXPECT_EQ(at(5, 22, 2), "19");
+    EXPECT_EQ(at(13, 24, 5), " WIN ");
+    EXPECT_EQ(at(3, 24, 5), " WIN ");
+    EXPECT_EQ(at(13, 20, 2), "8♥") << "the split label under the stack";
+    EXPECT_EQ(at(3, 20, 2), "8♦");
+}
+
+TEST(Game, HintsForAPairThenTheTotal) {
+    const auto deck = deckWithSeat4(8, hearts, 8, diamonds, {});
+    auto pair = play(deck, {Up, Enter, settle, letter('h')}, 1000);
+    ASSERT_TRUE(pair.scriptRanDry);
+    EXPECT_TRUE(hk::find(" Always split 8's! ")) << hk::screenText();
+    auto total = play(deck, {Up, Enter, settle, letter('h'), Esc}, 1000);
+    ASSERT_TRUE(total.scriptRanDry);
+    EXPECT_TRUE(hk::find(" Stand on hard 13-16 if dealer has 2-7. ")) << hk::screenText();
+}
+
+// --------------------------------------------------------- manual betting alone
+struct BetCase {
+    const char* name;
+    int chips;
+    std::vector<uint16_t> keys;
+    int bet;
+};
+
+TEST(ManualBet, ChipsMoveByKeysAndByTheFill) {
+    const std::vector<BetCase> cases{
+        {"five blues", 300, {Up, Up, Up, Up, Up, Enter}, 50},
+        {"a sixth blue is refused", 300, {Up, Up, Up, Up, Up, Up, Enter}, 50},
+        {"reds", 300, {pc::key::Left, Up, Up, Enter}, 10},
+        {"whites become a red on the square", 300, {pc::key::Left, pc::key::Left, Up, Up, Up, Up, Up, Up, Up, Enter}, 7},
+        {"F5 with plenty", 300, {F5}, 80},
+        {"F5 with 37", 37, {F5}, 37},
+        {"F5 with 12", 12, {F5}, 12},
+        {"removing", 300, {Up, Up, pc::key::Down, Enter}, 10},
+        {"nothing bet is refused", 300, {Enter, Esc, Up, Enter}, 10},
+    };
+    for (const BetCase& c : cases) {
+        hk::install();
+        for (uint16_t k : c.keys) hk::key(k);
+        static int chips;
+        chips = c.chips;
+        auto r = hk::run([] {
+            setupToolkit();
+            resetTable();
+            table().seats[4].chips = static_cast<int16_t>(chips);
+            drawBettingScreen();
+            manualBet(4);
+            pc::exitProgram(0);
+        });
+        ASSERT_TRUE(r.exited) << c.name << "\n" << r.failure;
+        const Seat& seat = table().seats[4];
+        EXPECT_EQ(seat.bet, c.bet) << c.name;
+        EXPECT_EQ(seat.chips, c.chips - c.bet) << c.name;
+        EXPECT_EQ(stacksValue(seat.betStacks), c.bet) << c.name;
+        EXPECT_EQ(stacksValue(seat.stacks), seat.chips) << c.name;
+        EXPECT_LE(seat.betStacks[blue], 5);
+        EXPECT_EQ(at(1, 2, 18).find(moneyText(c.bet)) != std::string::npos, true) << c.name << "\n" << hk::screenText();
+    }
+    EXPECT_EQ(table().seats[4].betStacks[white], 0);
+}
+
+TEST(ManualBet, F5EndsWithFiveOfEachColour) {
+    hk::install();
+    hk::key(F5);
+    auto r = hk::run([] {
+        setupToolkit();
+        resetTable();
+        drawBettingScreen();
+        manualBet(4);
+        pc::exitProgram(0);
+    });
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(table().seats[4].betStacks.count, (std::array<uint8_t, 4>{5, 5, 5, 0}));
+    EXPECT_EQ(at(10, 2, 8), " $80.00 ");
+    EXPECT_EQ(at(10, 22, 8), "$220.00 ");
+}
+
+TEST(ManualBet, TheLastBlueBreaksABrownAndTheHintCountsTheShoe) {
+    hk::install();
+    hk::setIdleLimit(500);
+    hk::keys({Up, letter('h')});
+    auto r = hk::run([] {
+        setupToolkit();
+        resetTable();
+        table().seats[4].chips = 120;
+        drawBettingScreen();
+        manualBet(4);
+    });
+    ASSERT_TRUE(r.scriptRanDry);
+    const Seat& seat = table().seats[4];
+    EXPECT_EQ(seat.stacks.count, (std::array<uint8_t, 4>{5, 1, 10, 0}));
+    for (const char* text : {" REMAINING IN DECK: ", " 16 Tens vs ", " 36 Non-Tens ", "RATIO = 0.44", " 4 Aces of ",
+                             " 4 total Aces. ", " Press Key or Wait "})
+        EXPECT_TRUE(hk::find(text)) << text << "\n" << hk::screenText();
+}
+
+TEST(Game, AutomaticSeatsOnlyPauseBeforeTheDeal) {
+    hk::install();
+    hk::setIdleLimit(1000);
+    // Seat 4 made automatic in the start-up menu: topic 4, Left x3 to seat 4, Up (MAN to AUTO), Enter, PLAY.
+    hk::keys({Enter, letter('4'), pc::key::Left, pc::key::Left, pc::key::Left, Up, Enter, letter('7')});
+    auto r = hk::run([] { runProgram(); });
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(hk::find("All Players on Automatic - Set Player Types from Menu (F10)")) << hk::screenText();
+    EXPECT_TRUE(hk::find("Press a key to continue."));
+    for (int s = 1; s <= 4; ++s) EXPECT_GE(table().seats[s].bet, 10);
+}
+
+}  // namespace
+}  // namespace dealright
