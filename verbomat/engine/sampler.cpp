@@ -1,0 +1,312 @@
+#include "verbomat/engine/sampler.hpp"
+
+#include "verbomat/engine/word_tables.hpp"
+#include "verbomat/shell/errors.hpp"
+#include "verbomat/shell/screen.hpp"
+
+#include <algorithm>
+#include <span>
+
+namespace verbomat {
+
+namespace {
+
+constexpr size_t sentenceLimit = 255;
+constexpr uint8_t readLimit = 252;
+constexpr size_t longestWord = 31;
+// The keyboard is looked at on every 64th poll point: often enough for Esc to
+// answer at once, rarely enough to cost nothing while counting.
+constexpr int pollInterval = 64;
+
+struct Sampler {
+    TextReader* document = nullptr;
+    EvaluationKind kind = EvaluationKind::ReadingEase;
+    SampleCounts counts;
+    bool stop = false;
+    bool reject = false;
+    bool terminatorSeen = false;
+    std::string sentenceBuffer;
+    uint8_t charsRead = 0;  // eight bits wide, as the limit of 252 implies
+    int16_t continuationWords = 0;
+    uint8_t lastChar = 0;
+    int pollCountdown = 0;
+};
+
+Sampler sampler;
+
+bool isIn(std::string_view set, uint8_t ch) { return set.find(static_cast<char>(ch)) != std::string_view::npos; }
+bool isTerminator(uint8_t ch) { return isIn(sentenceTerminators, ch); }
+
+int16_t saturated(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
+
+void append(std::string& buffer, uint8_t ch) {
+    if (buffer.size() < sentenceLimit) buffer.push_back(static_cast<char>(ch));
+}
+
+// Takes a waiting key, if any; true (and stop set) when it was Esc.
+bool escapePressed() {
+    if (--sampler.pollCountdown > 0) return false;
+    sampler.pollCountdown = pollInterval;
+    if (pollKey() == 27) {
+        sampler.stop = true;
+        return true;
+    }
+    return false;
+}
+
+// One byte, its error checked; false (stop set) when the read failed.
+bool readChecked(uint8_t& byte) {
+    byte = readTextByte(*sampler.document);
+    if (reportIoError()) {
+        sampler.stop = true;
+        return false;
+    }
+    return true;
+}
+
+// Reads into the buffer until a terminator, the byte limit or the end. The
+// main read clears bit 7 and skips a single Ctrl-Z; the continuation takes
+// bytes as they come. False when the sentence must be abandoned.
+bool readPart(std::string& buffer, bool mainRead) {
+    for (;;) {
+        if (escapePressed()) return false;
+        ++sampler.charsRead;
+        uint8_t byte = 0;
+        if (!readChecked(byte)) return false;
+        if (mainRead) {
+            byte &= 0x7F;
+            if (byte == ctrlZ) {
+                if (!readChecked(byte)) return false;
+                byte &= 0x7F;
+                if (byte == ctrlZ) {
+                    sampler.stop = true;
+                    return false;
+                }
+            }
+        }
+        sampler.lastChar = byte;
+        if (byte == 10) {
+            append(buffer, ' ');
+        } else if (byte != 13) {
+            append(buffer, byte);
+        }
+        if (isTerminator(byte) || sampler.charsRead >= readLimit || atTextEnd(*sampler.document)) return true;
+    }
+}
+
+void readSentence() {
+    std::string& buffer = sampler.sentenceBuffer;
+    buffer.clear();
+    sampler.charsRead = 0;
+    sampler.continuationWords = 0;
+    int16_t n = 0;
+    for (;;) {
+        if (!readPart(buffer, true)) return;
+        if (isTerminator(sampler.lastChar)) sampler.terminatorSeen = true;
+        if (sampler.charsRead < readLimit && !sampler.terminatorSeen) {
+            sampler.reject = true;
+            sampler.stop = true;
+            return;
+        }
+        n = countWords(buffer);
+        if (static_cast<int>(buffer.size()) / (n + 1) > 33) {
+            sampler.reject = true;
+            sampler.stop = true;
+            return;
+        }
+        if (sampler.charsRead >= readLimit) {
+            std::string overflow;
+            sampler.charsRead = 0;
+            if (!readPart(overflow, false)) return;
+            if (sampler.charsRead >= readLimit) {
+                sampler.reject = true;
+                sampler.stop = true;
+                return;
+            }
+            sampler.continuationWords = countWords(overflow);
+        }
+        // Dots and dashes: a run stays in the sentence; a single hyphen before
+        // anything else joined two words and the sentence goes on.
+        bool joined = false;
+        while (sampler.lastChar == '.' || sampler.lastChar == '-') {
+            if (escapePressed()) return;
+            ++sampler.charsRead;
+            uint8_t byte = 0;
+            if (!readChecked(byte)) return;
+            sampler.lastChar = byte;
+            if (byte == '.' || byte == '-') {
+                append(buffer, byte);
+                continue;
+            }
+            const size_t length = buffer.size();
+            if (length > 0 && buffer[length - 1] == '-' && (length == 1 || buffer[length - 2] != '-')) {
+                buffer.pop_back();
+                append(buffer, ' ');
+                append(buffer, byte);
+                joined = true;
+            }
+            break;
+        }
+        if (!joined) break;
+    }
+    if (!buffer.empty() && n + sampler.continuationWords > 2) {
+        sampler.counts.sentences = saturated(sampler.counts.sentences + 1);
+    }
+    std::erase_if(buffer, [](char c) {
+        const auto ch = static_cast<uint8_t>(c);
+        return ch < 32 || ch > 127;
+    });
+}
+
+void countWordsAndSyllables() {
+    SampleCounts& counts = sampler.counts;
+    const std::string& buffer = sampler.sentenceBuffer;
+    const int16_t w = saturated(countWords(buffer) + sampler.continuationWords);
+    counts.words = saturated(counts.words + w);
+    if (counts.words >= sampleWords) {
+        sampler.stop = true;
+        return;
+    }
+    if (buffer.size() >= 3 && buffer.ends_with(" --")) counts.words = saturated(counts.words - 1);
+    int32_t total = 0;
+    const int16_t n = countWords(buffer);
+    for (int16_t i = 1; i <= n; ++i) {
+        if (escapePressed()) return;
+        const std::string_view word = nthWord(buffer, i);
+        if (word.size() > longestWord) {
+            sampler.reject = true;
+            sampler.stop = true;
+            return;
+        }
+        total += syllablesIn(word);
+    }
+    counts.syllables = saturated(counts.syllables + total);
+    if (sampler.continuationWords > 0) {
+        const double share = static_cast<double>(sampler.continuationWords) / static_cast<double>(w);
+        counts.syllables = saturated(counts.syllables + static_cast<int32_t>(counts.syllables * share));
+    }
+}
+
+// Matches of the sentence's words against a table; the final mark of the
+// last word is removed first. False when Esc stopped the count.
+bool countMatches(std::span<const std::string_view> table, int16_t& matches) {
+    const std::string& buffer = sampler.sentenceBuffer;
+    const int16_t n = countWords(buffer);
+    matches = 0;
+    for (int16_t i = 1; i <= n; ++i) {
+        if (escapePressed()) return false;
+        std::string_view word = nthWord(buffer, i);
+        if (i == n && !word.empty() && isIn(finalMarks, static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
+        for (const std::string_view entry : table) {
+            if (escapePressed()) return false;
+            if (sameWord(word, entry)) ++matches;
+        }
+    }
+    return true;
+}
+
+void countPersonal() {
+    SampleCounts& counts = sampler.counts;
+    if (counts.words >= sampleWords) {
+        sampler.stop = true;
+        return;
+    }
+    int16_t matches = 0;
+    if (!countMatches(personalWordTable, matches)) return;
+    const bool marked = sampler.sentenceBuffer.find_first_of(interestMarks) != std::string::npos;
+    counts.personalWords = saturated(counts.personalWords + matches);
+    if (matches > 0 || marked) counts.personalSentences = saturated(counts.personalSentences + 1);
+}
+
+void countNegative() {
+    SampleCounts& counts = sampler.counts;
+    if (counts.words >= sampleWords) {
+        sampler.stop = true;
+        return;
+    }
+    int16_t matches = 0;
+    if (!countMatches(negativeWordTable, matches)) return;
+    counts.negativeWords = saturated(counts.negativeWords + matches);
+    if (matches >= 1) counts.negativeSentences = saturated(counts.negativeSentences + 1);
+    if (matches >= 2) counts.negativeSentences = saturated(counts.negativeSentences + 1);
+}
+
+}  // namespace
+
+int16_t countWords(std::string_view text) {
+    int16_t count = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const bool space = c == ' ';
+        if (!space && !inWord) ++count;
+        inWord = !space;
+    }
+    return count;
+}
+
+std::string_view nthWord(std::string_view text, int16_t i) {
+    int16_t count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start] == ' ') ++start;
+        if (start >= text.size()) break;
+        size_t end = start;
+        while (end < text.size() && text[end] != ' ') ++end;
+        if (++count == i) return text.substr(start, end - start);
+        start = end;
+    }
+    return {};
+}
+
+int16_t syllablesIn(std::string_view word) {
+    const auto vowel = [](char c) { return vowels.find(c) != std::string_view::npos; };
+    const size_t last = word.size();
+    if (last == 0) return 0;
+    if (last == 1) return 1;
+    // k is 1-based, as the scan is described.
+    size_t k = 1;
+    int16_t count = 0;
+    do {
+        if (vowel(word[k - 1])) {
+            while (k < last && vowel(word[k - 1])) ++k;
+            ++count;
+        } else {
+            while (k < last && !vowel(word[k - 1])) ++k;
+            if (count == 0 && vowel(word[k - 1]) && k == last) ++count;
+        }
+    } while (k != last);
+    return count;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts) {
+    sampler = Sampler{};
+    sampler.document = &document;
+    sampler.kind = kind;
+    do {
+        escapePressed();
+        if (!sampler.stop) readSentence();
+        if (atTextEnd(document)) sampler.stop = true;
+        if (!sampler.stop) {
+            countWordsAndSyllables();
+            if (!sampler.reject) {
+                if (kind == EvaluationKind::HumanInterest) countPersonal();
+                if (kind == EvaluationKind::Negativity) countNegative();
+            }
+        }
+    } while (sampler.counts.words < sampleWords && !sampler.stop);
+    counts = sampler.counts;
+    if (sampler.reject) return SampleOutcome::Rejected;
+    if (counts.words < sampleWords) return SampleOutcome::TooShort;
+    return SampleOutcome::Complete;
+}
+
+}  // namespace verbomat

@@ -1,0 +1,28 @@
+// Change Directory with its line editor, and the document picker.
+#pragma once
+
+#include "pc/dos.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace verbomat {
+
+// Edits the text in a field of the width at the 1-based column and row;
+// returns the key that ended it, Enter 13 or Esc 27 (the text as on entry).
+uint8_t editLine(std::string& text, int width, int column, int row);
+// True when the current directory changed (the work area was cleared).
+bool changeDirectory();
+// True when a document was chosen with Enter.
+bool selectDocument();
+
+// Case-blind against the excluded extensions, on the name's last extension.
+bool excludedName(const std::string& name);
+// The listable entries of the directory (ending in "/"), sorted; a failed
+// search is reported and gives an empty list.
+std::vector<pc::dos::DirEntry> listDocuments(const std::string& directory, bool& errorReported);
+// The picker over a listing that is not empty.
+bool pickDocument(const std::vector<pc::dos::DirEntry>& list);
+
+}  // namespace verbomat

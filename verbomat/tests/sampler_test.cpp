@@ -1,0 +1,111 @@
+// The sampler over small texts, and the syllable count over single words.
+#include "test_support.hpp"
+#include "verbomat/engine/sampler.hpp"
+
+namespace verbomat {
+namespace {
+
+using testing::TempFolder;
+
+struct SampleCase {
+    const char* name;
+    std::string text;
+    EvaluationKind kind;
+    SampleOutcome outcome;
+    SampleCounts counts;
+};
+
+std::ostream& operator<<(std::ostream& out, const SampleCase& c) { return out << c.name; }
+
+constexpr auto RE = EvaluationKind::ReadingEase;
+constexpr auto HI = EvaluationKind::HumanInterest;
+constexpr auto NEG = EvaluationKind::Negativity;
+constexpr auto Rejected = SampleOutcome::Rejected;
+constexpr auto TooShort = SampleOutcome::TooShort;
+constexpr auto Complete = SampleOutcome::Complete;
+
+// {words, sentences, syllables, personalWords, personalSentences, negativeWords, negativeSentences}
+const SampleCase sampleCases[] = {
+    {"two sentences, the first too short", "Hello there. I like it. More", RE, TooShort, {5, 1, 6}},
+    {"a detached dash is no word", "Wait -- what now? More", RE, TooShort, {3, 0, 3}},
+    {"a dot inside a number ends a sentence", "Pi is 3.14 today. More", RE, TooShort, {5, 1, 5}},
+    {"initials are one-word pieces", "U.S.A. More", RE, TooShort, {3, 0, 3}},
+    {"an ellipsis stays in its sentence", "Stop... now. More", RE, TooShort, {2, 0, 2}},
+    {"a hyphen joins the sentence on", "It is a well-known fact. More", RE, TooShort, {6, 1, 6}},
+    {"a tab joins two letters", "a\tb c d. More", RE, TooShort, {3, 1, 2}},
+    {"bit 7 is cleared in the main read", "H\xE5llo there now. More", RE, TooShort, {3, 1, 3}},
+    {"nothing after a Ctrl-Z is read", "One two three. Four\x1A five six seven. Eight nine ten.", RE, TooShort,
+     {3, 1, 3}},
+    {"never counts twice", "Never say never. More", NEG, TooShort, {3, 1, 5, 0, 0, 4, 2}},
+    {"the colon splits off the matching word", "He said: no. More", NEG, TooShort, {3, 0, 3, 0, 0, 1, 1}},
+    {"capitals match the negative table", "NEVER go there. More", NEG, TooShort, {3, 1, 5, 0, 0, 2, 2}},
+    {"final mark removed before the lookup", "I love you. More", HI, TooShort, {3, 1, 3, 2, 1}},
+    {"commas keep words from matching", "You, me, and them. More", HI, TooShort, {4, 1, 4, 0, 0}},
+    {"a quote marks the sentence personal", "\"Quote\" here now. More", HI, TooShort, {3, 1, 4, 0, 1}},
+    {"capitals match the personal table", "YOU are here. More", HI, TooShort, {3, 1, 4, 1, 1}},
+    {"no terminator at all", "Hello there my friend", RE, Rejected, {0, 0, 0}},
+    {"an empty file", "", RE, TooShort, {0, 0, 0}},
+    {"a word longer than 31 characters", "This is " + std::string(32, 'x') + " here. More", RE, Rejected, {4, 1, 0}},
+    {"100 words ending at the last byte", testing::tenWordSentences(10), RE, TooShort, {90, 10, 90}},
+    {"100 words and a Linux line end", testing::tenWordSentences(10) + "\n", RE, Complete, {100, 10, 90}},
+    {"100 words and a PC line end", testing::tenWordSentences(10) + "\r\n", RE, Complete, {100, 10, 90}},
+    {"a 300-character sentence uses the continuation", [] {
+         std::string s;
+         for (int i = 0; i < 60; ++i) s += "abcd ";
+         s.pop_back();
+         return s + ". More.";
+     }(),
+     RE, TooShort, {61, 1, 59}},
+};
+
+class Sampling : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(Sampling, CountsAndOutcome) {
+    const SampleCase& c = GetParam();
+    TempFolder folder;
+    folder.write("sample.txt", c.text);
+    pc::headless::install();
+    SampleOutcome outcome = SampleOutcome::Complete;
+    SampleCounts counts;
+    pc::headless::run([&] {
+        const pc::dos::Handle h = pc::dos::open(folder.dir() + "sample.txt", pc::dos::OpenMode::Read);
+        static TextReader reader;
+        attachReader(reader, h);
+        outcome = sampleDocument(reader, c.kind, counts);
+        pc::dos::close(h);
+    });
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(counts.words, c.counts.words);
+    EXPECT_EQ(counts.sentences, c.counts.sentences);
+    EXPECT_EQ(counts.syllables, c.counts.syllables);
+    EXPECT_EQ(counts.personalWords, c.counts.personalWords);
+    EXPECT_EQ(counts.personalSentences, c.counts.personalSentences);
+    EXPECT_EQ(counts.negativeWords, c.counts.negativeWords);
+    EXPECT_EQ(counts.negativeSentences, c.counts.negativeSentences);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Sampling, ::testing::ValuesIn(sampleCases), [](const auto& param) {
+    std::string name;
+    for (const char ch : std::string(param.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
+
+TEST(Syllables, WordsOfTheExamples) {
+    const std::pair<const char*, int16_t> words[] = {
+        {"cat", 1},  {"the", 1},    {"go", 1},        {"make", 1},       {"hello", 1}, {"apple", 1},
+        {"idea", 2}, {"potato", 2}, {"beautiful", 3}, {"evaluation", 4}, {"rhythm", 1}, {"you", 1},
+        {"Mr.", 0},  {"--", 0},     {"a", 1},         {"I", 1},          {".", 1},     {"&", 1},
+    };
+    for (const auto& [word, syllables] : words) EXPECT_EQ(syllablesIn(word), syllables) << word;
+}
+
+TEST(Words, OnlyTheSpaceSeparates) {
+    EXPECT_EQ(countWords("  one  two-three\tfour "), 2);
+    EXPECT_EQ(nthWord("  one  two-three\tfour ", 2), "two-three\tfour");
+    EXPECT_EQ(nthWord("one", 2), "");
+    EXPECT_TRUE(sameWord("YoU're", "you're"));
+    EXPECT_FALSE(sameWord("you,", "you"));
+}
+
+}  // namespace
+}  // namespace verbomat
