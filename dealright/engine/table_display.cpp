@@ -88,8 +88,9 @@ void turnOverWipe(int x, int y) {
 void dissolveCard(int x, int y, int background) {
     const uint8_t character = background == tableBackground ? tableChar : ' ';
     for (int i = 0; i < 100; ++i) {
-        int column = randomBelowOrEqual(8);
-        int row = randomBelowOrEqual(6);
+        // One draw over the card's 9 x 7 cells gives both offsets.
+        const int cell = randomBelowOrEqual(62);
+        const int column = cell % 9, row = cell / 9;
         fillBox(x + column, y + row, x + column, y + row, 0, background, character);
         pc::pause(speed());
     }
