@@ -164,8 +164,13 @@ int openWindowCount() { return static_cast<int>(kit.windows.size()); }
 
 // -------------------------------------------------------------------- writes
 void printAttr(int column, int row, uint8_t attr, std::string_view text) {
-    int x = column;
-    for (const char c : cut(text)) putCell(x++, row, static_cast<uint8_t>(c), attr);
+    if (row < 1 || row > pc::textRows) return;
+    const std::string_view shown = cut(text);
+    const int first = std::max(column, 1);
+    const int last = std::min(column + static_cast<int>(shown.size()) - 1, pc::textColumns);
+    auto& cells = target().cells[static_cast<size_t>(row - 1)];
+    for (int x = first; x <= last; ++x)
+        cells[static_cast<size_t>(x - 1)] = pc::Cell{static_cast<uint8_t>(shown[static_cast<size_t>(x - column)]), attr};
 }
 
 void printAt(int column, int row, int foreground, int background, std::string_view text) {
@@ -207,9 +212,14 @@ void recolourBox(int x1, int y1, int x2, int y2, int foreground, int background)
 }
 
 void fillBox(int x1, int y1, int x2, int y2, int foreground, int background, uint8_t character) {
-    const uint8_t attr = attribute(foreground, background);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) putCell(x, y, character, attr);
+    const pc::Cell cell{character, attribute(foreground, background)};
+    pc::TextScreen& screen = target();
+    const int left = std::max(1, x1);
+    const int right = std::min(pc::textColumns, x2);
+    for (int y = std::max(1, y1); y <= std::min(pc::textRows, y2); ++y) {
+        auto& cells = screen.cells[static_cast<size_t>(y - 1)];
+        for (int x = left; x <= right; ++x) cells[static_cast<size_t>(x - 1)] = cell;
+    }
 }
 
 void clearBox(int x1, int y1, int x2, int y2, int foreground, int background) {
