@@ -20,12 +20,7 @@ constexpr std::array<std::string_view, 9> topics{
 
 void quitQuestion() {
     const KeyCode key = showMessage("Sure you want to quit (Y/N)?", static_cast<int16_t>(table().playingSpeed * 40));
-    if (key != 'Y' && key != 'y') return;
-    textColour(7);
-    textBackground(0);
-    showCursor();
-    clearScreen();
-    pc::exitProgram(0);
+    if (key == 'Y' || key == 'y') endProgram();
 }
 
 }  // namespace
@@ -45,6 +40,14 @@ void setupMainMenu() {
     menu.frameForeground = 4;
     menu.allowEscape = false;
     menu.menuHook = menuHelpHook;
+}
+
+void endProgram() {
+    textColour(7);
+    textBackground(0);
+    showCursor();
+    clearScreen();
+    pc::exitProgram(0);
 }
 
 void showTitleBox() {

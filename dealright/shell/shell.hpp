@@ -44,6 +44,9 @@ void showTitleBox();
 // Runs the menu until "PLAY !" is chosen; a confirmed quit ends the program.
 void mainMenu();
 void menuHelpHook(KeyCode& key, int16_t highlighted, int16_t& status);
+// Console colours back to light grey on black, the cursor shown, the screen
+// cleared, exit code 0.
+[[noreturn]] void endProgram();
 
 // ---------------------------------------------------------------- settings
 void setPlayingSpeed();
