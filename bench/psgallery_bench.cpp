@@ -1,0 +1,70 @@
+// psgallery timings, headless: one image page of nine pictures and one font
+// page (opening, drawing, leaving), and a scan of 10,000 directory entries.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "pc/dos.hpp"
+#include "pc/headless/headless.hpp"
+#include "pc/keys.hpp"
+#include "psgallery/browser.hpp"
+#include "psgallery/graphics/graphics.hpp"
+#include "support.hpp"
+
+namespace {
+
+namespace hl = pc::headless;
+using namespace psgallery;
+
+struct Directory {
+    std::string home = pc::dos::currentDirectory();
+    std::string path;
+    explicit Directory(const char* tag) : path(testing::makeTempDir(tag)) { pc::dos::changeDirectory(path); }
+    ~Directory() {
+        pc::dos::changeDirectory(home);
+        testing::removeTree(path);
+    }
+};
+
+// One run of the program that shows the directory's only file and leaves.
+void showAndLeave(benchmark::State& state) {
+    for (auto _ : state) {
+        hl::install();
+        hl::keys({pc::key::Esc, pc::key::Esc, pc::key::Esc});
+        const hl::RunResult r = hl::run([] { runProgram(); });
+        if (!r.exited) state.SkipWithError(r.failure.c_str());
+    }
+}
+
+void ImagePageOfNinePictures(benchmark::State& state) {
+    Directory dir("bench-image");
+    testing::writeOldPs(dir.path, "NINE", 9);
+    showAndLeave(state);
+}
+BENCHMARK(ImagePageOfNinePictures)->Unit(benchmark::kMicrosecond);
+
+void FontPage(benchmark::State& state) {
+    Directory dir("bench-font");
+    testing::writeBytes(dir.path + "FONT.PFN", testing::fontFile(5, 20, 30));
+    showAndLeave(state);
+}
+BENCHMARK(FontPage)->Unit(benchmark::kMicrosecond);
+
+void ScanTenThousandEntries(benchmark::State& state) {
+    Directory dir("bench-scan");
+    for (int i = 0; i < 10000; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 10 == 0) mkdir((dir.path + "D" + n).c_str(), 0755);
+        else testing::writeBytes(dir.path + "F" + n + (i % 3 ? ".NAM" : ".TXT"), {});
+    }
+    for (auto _ : state) {
+        scanDirectory(dir.path);
+        benchmark::DoNotOptimize(browser.fileEntries.size());
+    }
+}
+BENCHMARK(ScanTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+// The two displays the browser opens: a picture library nine pictures a
+// page, and a character set as running text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace psgallery {
+
+// The name shown for a listed file: its base name, cut to the width the
+// screens give it.
+std::string shownBaseName(std::string_view listedName, size_t width);
+
+void showImageLibrary(const std::string& directory, std::string_view listedName, uint8_t type);
+void showPsFont(const std::string& directory, std::string_view listedName, uint8_t type);
+
+}  // namespace psgallery

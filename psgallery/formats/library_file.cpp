@@ -1,0 +1,170 @@
+#include "psgallery/formats/library_file.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace psgallery {
+
+namespace dos = pc::dos;
+
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// The last extension with its dot, or empty.
+std::string_view extensionOf(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot);
+}
+
+// The wanted extension written letter by letter in the case of the model's.
+std::string inCaseOf(std::string_view wanted, std::string_view model) {
+    std::string out(wanted);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const bool lower = i < model.size() && std::islower(static_cast<unsigned char>(model[i]));
+        out[i] = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(out[i]))
+                                         : std::toupper(static_cast<unsigned char>(out[i])));
+    }
+    return out;
+}
+
+void forget() { dos::takeError(); }
+
+}  // namespace
+
+uint8_t typeOfListedName(std::string_view name) {
+    const std::string_view extension = extensionOf(name);
+    for (uint8_t code = 1; code < listedExtensions.size(); ++code)
+        if (sameLetters(extension, listedExtensions[code])) return code;
+    return 0;
+}
+
+std::string baseNameOf(std::string_view name) {
+    return std::string(name.substr(0, name.size() - extensionOf(name).size()));
+}
+
+std::string companionPath(const std::string& directory, std::string_view listedName, std::string_view extension) {
+    const std::string base = baseNameOf(listedName);
+    const std::string preferred = base + inCaseOf(extension, extensionOf(listedName));
+    uint8_t attr = 0;
+    if (dos::attributesOf(directory + preferred, attr)) return directory + preferred;
+    forget();
+    dos::Search search;
+    for (int16_t code = dos::findFirst(directory + "*", 0, search); code == 0; code = dos::findNext(search)) {
+        const std::string& name = search.found.name;
+        if (name.size() == preferred.size() && name.compare(0, base.size(), base) == 0 &&
+            sameLetters(extensionOf(name), extension)) {
+            forget();
+            return directory + name;
+        }
+    }
+    forget();
+    return directory + preferred;
+}
+
+std::string dataPathOf(const std::string& directory, std::string_view listedName, uint8_t type) {
+    if (type == OldPs) return companionPath(directory, listedName, dataExtensions[type]);
+    return directory + std::string(listedName);
+}
+
+std::string namePathOf(const std::string& directory, std::string_view listedName, uint8_t type) {
+    if (type == OldPs) return directory + std::string(listedName);
+    if (type < nameExtensions.size() && type != 0) return companionPath(directory, listedName, nameExtensions[type]);
+    return {};
+}
+
+LibraryFile openLibraryFile(const std::string& path, uint16_t recordSize) {
+    LibraryFile library;
+    library.path = path;
+    const bool found = dos::findExact(path);
+    const std::string_view extension = extensionOf(dos::nameOf(path));
+    if (sameLetters(extension, ".DAT")) library.kind = 1;
+    else if (sameLetters(extension, ".POG")) library.kind = 2;
+    else if (sameLetters(extension, ".PNG")) library.kind = 3;
+    else if (sameLetters(extension, ".SHP")) library.kind = 4;
+    library.recordSize = recordSize;
+    switch (library.kind) {
+    case 1: library.recordSize = 572; break;
+    case 2:
+    case 3: library.recordSize = 572; library.headerSize = 10; break;
+    case 4: library.recordSize = 577; library.recordData = 4; break;
+    default: break;
+    }
+    uint8_t attr = 0;
+    if (found) {
+        // Falls back to reading where writing is refused, so read-only
+        // libraries still show their pictures.
+        library.file = dos::open(path, dos::OpenMode::ReadWrite);
+    } else if (!dos::attributesOf(path, attr)) {
+        library.file = dos::create(path);
+    }
+    // Anything else of that name (a directory, a device) is left alone.
+    forget();
+    library.recordBuffer.assign(std::max<uint16_t>(library.recordSize, 1), 0);
+    library.recordCount = countRecords(library);
+    return library;
+}
+
+uint16_t countRecords(LibraryFile& library) {
+    if (library.file == dos::noHandle || library.recordSize == 0) return 0;
+    uint16_t count = 0;
+    if (library.kind == 2 || library.kind == 3) {
+        uint8_t header[10]{};
+        dos::seek(library.file, 0);
+        const int32_t got = dos::read(library.file, header, sizeof header);
+        if (got == 0 && dos::fileSize(library.file) == 0) {
+            constexpr uint8_t fresh[10]{0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+            dos::seek(library.file, 0);
+            dos::write(library.file, fresh, sizeof fresh);
+        } else if (got == static_cast<int32_t>(sizeof header)) {
+            count = static_cast<uint16_t>(header[8] | (header[9] << 8));
+        }
+        // A file of 1 to 9 bytes has no count word: it holds nothing.
+    } else {
+        const int32_t size = dos::fileSize(library.file);
+        if (size > 0) count = static_cast<uint16_t>(size / library.recordSize);
+    }
+    forget();
+    return count;
+}
+
+void readRecord(LibraryFile& library, int32_t n) {
+    std::fill(library.recordBuffer.begin(), library.recordBuffer.end(), 0);
+    if (library.file == dos::noHandle) return;
+    int64_t position = (static_cast<int64_t>(n) - 1) * library.recordSize + library.headerSize;
+    position = std::clamp<int64_t>(position, 0, INT32_MAX);
+    if (dos::seek(library.file, static_cast<int32_t>(position)))
+        dos::read(library.file, library.recordBuffer.data(), library.recordSize);
+    forget();
+}
+
+void closeLibraryFile(LibraryFile& library) {
+    if (library.file != dos::noHandle) dos::close(library.file);
+    library.file = dos::noHandle;
+    library.recordBuffer.clear();
+    library.recordBuffer.shrink_to_fit();
+    forget();
+}
+
+ImageLibrary openImageLibrary(const std::string& directory, std::string_view listedName, uint8_t type) {
+    ImageLibrary library;
+    library.names = openLibraryFile(namePathOf(directory, listedName, type), nameRecordBytes);
+    library.pictures = openLibraryFile(dataPathOf(directory, listedName, type), bitmapBytes);
+    library.pictureCount = library.pictures.recordCount;
+    return library;
+}
+
+std::string captionOf(const uint8_t* record) {
+    std::string caption(reinterpret_cast<const char*>(record), nameRecordBytes);
+    while (!caption.empty() && caption.back() == '\0') caption.pop_back();
+    while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+    return caption;
+}
+
+}  // namespace psgallery

@@ -1,0 +1,41 @@
+#include "psgallery/formats/ps_font.hpp"
+
+#include <algorithm>
+
+#include "pc/dos.hpp"
+#include "psgallery/formats/library_file.hpp"
+
+namespace psgallery {
+
+namespace dos = pc::dos;
+
+PsFont loadPsFont(const std::string& path, uint8_t type) {
+    PsFont font;
+    if (dos::findExact(path)) {
+        const dos::Handle file = dos::open(path, dos::OpenMode::Read);
+        if (file != dos::noHandle) {
+            dos::read(file, font.header.data(), fontHeaderBytes);
+            const int32_t rest = std::clamp(dos::fileSize(file) - fontHeaderBytes, 0, glyphDataBytes);
+            if (rest > 0) font.loadedBytes = std::max(0, dos::read(file, font.glyphData.data(), rest));
+            dos::close(file);
+        }
+    }
+    dos::takeError();
+    if (type == NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
+    return font;
+}
+
+Glyph glyphOf(const PsFont& font, int code) {
+    Glyph glyph;
+    if (code < 32 || code > 126) return glyph;
+    const int i = code - 32;
+    const auto word = [&](int at) { return static_cast<uint16_t>(font.header[at] | (font.header[at + 1] << 8)); };
+    glyph.width = font.header[4 + i];
+    glyph.height = font.header[99 + i];
+    glyph.position = static_cast<uint16_t>(word(194 + 2 * i) - word(196) + font.skip);
+    glyph.bytes = (glyph.width + 7) / 8 * glyph.height;
+    glyph.inside = glyph.position + glyph.bytes <= font.loadedBytes;
+    return glyph;
+}
+
+}  // namespace psgallery

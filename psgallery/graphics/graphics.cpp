@@ -1,0 +1,277 @@
+// Straight to CGA memory a byte at a time, with precomputed row starts,
+// masks and the nibble table for text.
+#include "psgallery/graphics/graphics.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "pc/pc.hpp"
+#include "psgallery/graphics/font8x8.hpp"
+
+namespace psgallery {
+
+namespace {
+
+constexpr int clipLeft = 0;
+constexpr int clipTop = 0;
+constexpr int clipRight = 319;
+constexpr int clipBottom = 199;
+
+constexpr std::array<uint16_t, pc::cgaHeight> rowStarts = [] {
+    std::array<uint16_t, pc::cgaHeight> starts{};
+    for (int y = 0; y < pc::cgaHeight; ++y) starts[y] = pc::cgaRowStart(y);
+    return starts;
+}();
+
+constexpr std::array<uint8_t, 4> colourBytes{0x00, 0x55, 0xAA, 0xFF};
+
+// Each bit of a byte doubled into a 16-bit value.
+constexpr std::array<uint16_t, 256> doubledBits = [] {
+    std::array<uint16_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        uint16_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((b >> i) & 1) v = static_cast<uint16_t>(v | (3u << (2 * i)));
+        table[b] = v;
+    }
+    return table;
+}();
+
+struct Layer {
+    bool hasEga = true;
+    uint8_t foreground = 3;
+    uint8_t background = 0;
+    int x = 0;
+    int y = 0;
+    std::array<uint8_t, 16> nibbleTable{};
+};
+
+Layer layer;
+
+uint8_t* video() { return pc::cgaScreen().memory.data(); }
+
+void buildNibbleTable() {
+    const uint8_t fg = colourBytes[layer.foreground & 3];
+    const uint8_t bg = colourBytes[layer.background & 3];
+    for (int n = 0; n < 16; ++n) {
+        const auto m = static_cast<uint8_t>(doubledBits[n]);
+        layer.nibbleTable[n] = static_cast<uint8_t>((bg & ~m) | (fg & m));
+    }
+}
+
+void horizontalLine(int xa, int xb, int y, uint8_t k) {
+    if (y < clipTop || y > clipBottom) return;
+    if (xa > xb) std::swap(xa, xb);
+    if (xb < clipLeft || xa > clipRight) return;
+    xa = std::max(xa, clipLeft);
+    xb = std::min(xb, clipRight);
+    constexpr uint8_t keepLeft[4] = {0x00, 0xC0, 0xF0, 0xFC};
+    constexpr uint8_t keepRight[4] = {0x3F, 0x0F, 0x03, 0x00};
+    uint8_t* row = video() + rowStarts[y];
+    const int first = xa / 4;
+    const int last = xb / 4;
+    if (first == last) {
+        const uint8_t keep = keepLeft[xa % 4] | keepRight[xb % 4];
+        row[first] = static_cast<uint8_t>((row[first] & keep) | (k & ~keep));
+        return;
+    }
+    row[first] = static_cast<uint8_t>((row[first] & keepLeft[xa % 4]) | (k & ~keepLeft[xa % 4]));
+    for (int i = first + 1; i < last; ++i) row[i] = k;
+    row[last] = static_cast<uint8_t>((row[last] & keepRight[xb % 4]) | (k & ~keepRight[xb % 4]));
+}
+
+void verticalLine(int x, int ya, int yb, uint8_t k) {
+    if (x < clipLeft || x > clipRight) return;
+    if (ya > yb) std::swap(ya, yb);
+    if (yb < clipTop || ya > clipBottom) return;
+    ya = std::max(ya, clipTop);
+    yb = std::min(yb, clipBottom);
+    constexpr uint8_t keepMasks[4] = {0x3F, 0xCF, 0xF3, 0xFC};
+    const uint8_t keep = keepMasks[x % 4];
+    for (int y = ya; y <= yb; ++y) {
+        uint8_t& b = video()[rowStarts[y] + x / 4];
+        b = static_cast<uint8_t>((b & keep) | (k & ~keep));
+    }
+}
+
+void combine(uint8_t& d, uint8_t v, uint8_t m, PutMode mode) {
+    switch (mode) {
+    case PutMode::CopyPut: d = static_cast<uint8_t>((d & ~m) | (v & m)); break;
+    case PutMode::InvertPut: d = static_cast<uint8_t>((d & ~m) | (~v & m)); break;
+    case PutMode::XorPut: d = static_cast<uint8_t>(d ^ (v & m)); break;
+    case PutMode::AndPut: d = static_cast<uint8_t>(d & (v | ~m)); break;
+    case PutMode::OrPut: d = static_cast<uint8_t>(d | (v & m)); break;
+    }
+}
+
+}  // namespace
+
+int16_t rowBytes(int16_t width) { return static_cast<int16_t>((std::max<int>(width, 0) + 3) / 4); }
+
+ScreenImage filledImage(int16_t width, int16_t height, uint8_t colour) {
+    ScreenImage image{width, height, {}};
+    image.rows.assign(static_cast<size_t>(rowBytes(width)) * std::max<int>(height, 0),
+                      colourBytes[colour & 3]);
+    return image;
+}
+
+void initGraphics() {
+    layer = Layer{};
+    layer.hasEga = pc::cgaScreen().hasEga;
+    buildNibbleTable();
+}
+
+bool adapterHasEga() { return layer.hasEga; }
+
+void setVideoMode(uint8_t mode, uint8_t setPalette) {
+    if (mode == 4 && !layer.hasEga) mode = 5;
+    pc::setVideoMode(mode);
+    if (setPalette != 255 && layer.hasEga) pc::cgaScreen().palette = {0, 3, 4, 7};
+}
+
+void clearScreen() { drawBox(0, 0, 319, 199, 0, true); }
+
+void drawBox(int x1, int y1, int x2, int y2, uint8_t colour, bool filled) {
+    const uint8_t k = colourBytes[colour % 4];
+    if (filled) {
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) horizontalLine(x1, x2, y, k);
+        return;
+    }
+    horizontalLine(x1, x2, y1, k);
+    verticalLine(x2, y1, y2, k);
+    horizontalLine(x1, x2, y2, k);
+    verticalLine(x1, y1, y2, k);
+}
+
+void putImage(int x, int y, const ScreenImage& image, PutMode mode) {
+    const int width = image.width;
+    const int height = image.height;
+    const int sourceBytes = rowBytes(image.width);
+    if (x < 0 || width <= 0 || height <= 0) return;
+    if (image.rows.size() < static_cast<size_t>(sourceBytes) * height) return;
+    constexpr uint8_t leftMasks[4] = {0xFF, 0x3F, 0x0F, 0x03};
+    constexpr uint8_t rightMasks[4] = {0xC0, 0xF0, 0xFC, 0xFF};
+    constexpr uint8_t widthMasks[4] = {0xFF, 0xC0, 0xF0, 0xFC};
+    const int shift = 2 * (x % 4);
+    const int firstColumn = x / 4;
+    const int lastOffset = (x + width - 1) / 4 - firstColumn;
+    const uint8_t leftMask = leftMasks[x % 4];
+    const uint8_t rightMask = rightMasks[(x + width - 1) % 4];
+    const uint8_t lastSourceMask = widthMasks[width % 4];
+    for (int r = 0; r < height; ++r) {
+        const int yy = y + r;
+        // Images are kept on the screen by their callers; this only keeps
+        // a wrong one from writing outside video memory.
+        if (yy < 0 || yy > clipBottom) continue;
+        const uint8_t* source = image.rows.data() + static_cast<size_t>(r) * sourceBytes;
+        uint8_t* row = video() + rowStarts[yy];
+        uint8_t carry = 0;
+        for (int j = 0; j <= lastOffset && firstColumn + j < 80; ++j) {
+            uint8_t s = 0;
+            if (j < sourceBytes) {
+                s = source[j];
+                if (j == sourceBytes - 1) s &= lastSourceMask;
+            }
+            const auto value = static_cast<uint8_t>((s >> shift) | carry);
+            carry = shift == 0 ? 0 : static_cast<uint8_t>(s << (8 - shift));
+            uint8_t mask = 0xFF;
+            if (j == 0) mask &= leftMask;
+            if (j == lastOffset) mask &= rightMask;
+            combine(row[firstColumn + j], value, mask, mode);
+        }
+    }
+}
+
+void expandBitmap(const uint8_t* source, uint8_t* destination, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint16_t v = doubledBits[source[i]];
+        destination[2 * i] = static_cast<uint8_t>(v >> 8);
+        destination[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
+    }
+}
+
+void setTextColours(uint8_t foreground, uint8_t background) {
+    if (foreground != 255) layer.foreground = foreground & 3;
+    if (background != 255) layer.background = background & 3;
+    buildNibbleTable();
+}
+
+void getTextColours(uint8_t& foreground, uint8_t& background) {
+    foreground = layer.foreground;
+    background = layer.background;
+}
+
+void setTextPosition(int x, int y) {
+    if (x != -1) layer.x = x;
+    if (y != -1) layer.y = y;
+}
+
+int textX() { return layer.x; }
+int textY() { return layer.y; }
+
+void writeText(std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<uint8_t>(ch);
+        if (c == 0) {
+            layer.x = clipLeft;
+            layer.y += 8;
+            continue;
+        }
+        if (layer.x + 8 - 1 > clipRight) {
+            layer.x = clipLeft;
+            layer.y += 8;
+        }
+        const int column = layer.x / 4;
+        const uint8_t* glyph = font8x8.data() + (c - 1) * 8;
+        for (int r = 0; r < 8; ++r) {
+            const int yy = layer.y + r;
+            if (yy < 0 || yy > clipBottom || column < 0) continue;
+            uint8_t* row = video() + rowStarts[yy];
+            row[column] = layer.nibbleTable[glyph[r] >> 4];
+            if (column + 1 < 80) row[column + 1] = layer.nibbleTable[glyph[r] & 0x0F];
+        }
+        layer.x += 8;
+    }
+}
+
+void drawTextAt(int x, int y, std::string_view text) {
+    setTextPosition(x, y);
+    writeText(text);
+}
+
+void writeCentred(int y, std::string_view text) {
+    const int x = (clipRight - clipLeft + 1 - 8 * static_cast<int>(text.size())) / 2;
+    setTextPosition(std::max(x, 0), y);
+    writeText(text);
+}
+
+void drawShadowBox(int x1, int y1, int x2, int y2, int inset, uint8_t border, uint8_t fill) {
+    const int a1 = x1 + inset;
+    const int b1 = y1 + inset;
+    const int a2 = x2 - inset;
+    const int b2 = y2 - inset;
+    drawBox(a1 + 1, b1 + 1, a2 - 1, b2 - 1, 1, false);
+    drawBox(a1 + 2, b1 + 2, a2, b2, 1, false);
+    drawBox(a1, b1, a2 - 2, b2 - 2, fill, true);
+    drawBox(a1, b1, a2 - 2, b2 - 2, border, false);
+}
+
+void drawPanel(int x, int y, int lines, int doubleFrame) {
+    const int px = x - 3;
+    const int py = y - 2 - 3 * doubleFrame;
+    const int bottom = py + 8 * lines + 5 * doubleFrame;
+    drawShadowBox(px, py, 319 - px, bottom + 6, 0, layer.foreground, layer.background);
+    if (doubleFrame == 1) drawBox(px + 2, py + 2, 315 - px, bottom + 2, layer.foreground, false);
+}
+
+void writeDown(int x, int y, std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) drawTextAt(x, y + 8 * static_cast<int>(i), text.substr(i, 1));
+}
+
+std::string fitted(std::string_view text, size_t length) {
+    std::string out(text.substr(0, std::min(text.size(), length)));
+    out.resize(length, ' ');
+    return out;
+}
+
+}  // namespace psgallery

@@ -1,0 +1,23 @@
+// psgallery: a viewer for PS clip-art libraries and character sets.
+#include <cstdio>
+#include <string>
+
+#include "pc/command_line.hpp"
+#include "pc/pc.hpp"
+#include "pc/window/window.hpp"
+#include "psgallery/browser.hpp"
+
+int main(int argc, char** argv) {
+    pc::handleCommandLine(argc, argv,
+                          {"psgallery", "Views PS clip-art libraries and character sets in a window.",
+                           "  Arrows, PgUp, PgDn, Home, End  move the highlight or page the pictures\n"
+                           "  Enter                          open a directory or a file\n"
+                           "  Esc                            back to the browser; in the browser, quit\n"
+                           "  Mouse                          move for arrows, left button Enter, right button Esc\n"});
+    std::string error;
+    if (!pc::window::start("psgallery", &error)) {
+        std::fprintf(stderr, "psgallery: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    psgallery::runProgram();
+}

@@ -1,0 +1,198 @@
+// The file types, companion files, record counts and reads, captions, and
+// the glyph table of both character-set kinds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <numeric>
+
+#include "pc/dos.hpp"
+#include "psgallery/formats/library_file.hpp"
+#include "psgallery/formats/ps_font.hpp"
+#include "support.hpp"
+
+namespace psgallery {
+namespace {
+
+using testing::Bytes;
+
+class Formats : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testing::makeTempDir("formats"); }
+    void TearDown() override {
+        EXPECT_EQ(pc::dos::openHandleCount(), 0);
+        testing::removeTree(dir);
+    }
+    std::string dir;
+};
+
+TEST(TypeTable, ListedNamesByTheirLastExtensionInAnyCase) {
+    const struct { const char* name; uint8_t type; } cases[] = {
+        {"CLIP.NAM", OldPs},   {"clip.pog", NewPs},  {"A.PNG", HiresPs},   {"x.Shp", PMaster},
+        {"F.PFN", OldPsFont},  {"f.pnf", NewPsFont}, {"my.clip.nam", OldPs}, {"CLIP.DAT", 0},
+        {"CLIP.PNM", 0},       {"CLIP.SDR", 0},      {"CLIP", 0},          {"NAM", 0},
+        {"CLIP.NAMX", 0},      {"CLIP.NAM.BAK", 0},  {"", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(typeOfListedName(c.name), c.type) << c.name;
+    for (const auto name : typeNames) EXPECT_EQ(name.size(), name == typeNames[0] ? 8u : 9u);
+    EXPECT_EQ(baseNameOf("my.clip.nam"), "my.clip");
+    EXPECT_EQ(baseNameOf("CLIP"), "CLIP");
+}
+
+TEST_F(Formats, CompanionFilesKeepTheListedCasePatternOrTakeTheOneThatExists) {
+    testing::writeBytes(dir + "odd.DAT", {});
+    testing::writeBytes(dir + "both.dat", {});
+    testing::writeBytes(dir + "both.DAT", {});
+    const struct { const char* listed; uint8_t type; const char* data; const char* names; } cases[] = {
+        {"CLIP.NAM", OldPs, "CLIP.DAT", "CLIP.NAM"},  {"clip.nam", OldPs, "clip.dat", "clip.nam"},
+        {"Clip.Nam", OldPs, "Clip.Dat", "Clip.Nam"},  {"odd.nam", OldPs, "odd.DAT", "odd.nam"},
+        {"both.nam", OldPs, "both.dat", "both.nam"},  {"CLIP.POG", NewPs, "CLIP.POG", "CLIP.PNM"},
+        {"clip.png", HiresPs, "clip.png", "clip.pnm"}, {"CLIP.SHP", PMaster, "CLIP.SHP", "CLIP.SDR"},
+        {"FANCY.PNF", NewPsFont, "FANCY.PNF", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dataPathOf(dir, c.listed, c.type), dir + c.data) << c.listed;
+        EXPECT_EQ(namePathOf(dir, c.listed, c.type), *c.names ? dir + c.names : "") << c.listed;
+    }
+}
+
+TEST_F(Formats, RecordCountsByFileSizeOrHeaderWord) {
+    Bytes pog = testing::libraryHeader(7);
+    const Bytes three = testing::pictureRecords(3, 572, 0);
+    pog.insert(pog.end(), three.begin(), three.end());
+    const struct { const char* name; Bytes bytes; uint16_t count; } cases[] = {
+        {"A.DAT", Bytes(1144), 2}, {"B.DAT", Bytes(1700), 2}, {"C.DAT", Bytes(571), 0},
+        {"D.SHP", Bytes(1154), 2}, {"E.SHP", Bytes(1153), 1}, {"F.POG", pog, 7},
+        {"G.PNG", Bytes(5, 9), 0}, {"H.PNG", Bytes(9, 9), 0}, {"I.PNM", Bytes(40), 2},
+    };
+    for (const auto& c : cases) {
+        testing::writeBytes(dir + c.name, c.bytes);
+        LibraryFile file = openLibraryFile(dir + c.name, 16);
+        EXPECT_EQ(file.recordCount, c.count) << c.name;
+        closeLibraryFile(file);
+        EXPECT_EQ(testing::readBytes(dir + c.name), c.bytes) << c.name << " was changed";
+    }
+}
+
+TEST_F(Formats, RecordsLieWhereTheirFormatPutsThem) {
+    Bytes bytes(2000);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    const struct { const char* name; int n; int firstByte; int size; } cases[] = {
+        {"A.SHP", 2, 581, 572}, {"A.POG", 1, 10, 572}, {"A.PNG", 3, 10 + 2 * 572, 572},
+        {"A.DAT", 2, 572, 572}, {"A.PNM", 5, 64, 16},
+    };
+    for (const auto& c : cases) {
+        testing::writeBytes(dir + c.name, bytes);
+        LibraryFile file = openLibraryFile(dir + c.name, 16);
+        readRecord(file, c.n);
+        const int available = std::min<int>(c.size, 2000 - c.firstByte);
+        for (int i = 0; i < c.size; ++i) {
+            const uint8_t expected = i < available ? bytes[c.firstByte + i] : 0;
+            ASSERT_EQ(file.data()[i], expected) << c.name << " byte " << i;
+        }
+        closeLibraryFile(file);
+    }
+}
+
+TEST_F(Formats, ARecordPastTheEndReadsBlankNotTheOneBefore) {
+    testing::writeOldPs(dir, "ONE", 1);
+    ImageLibrary library = openImageLibrary(dir, "ONE.NAM", OldPs);
+    ASSERT_EQ(library.pictureCount, 1);
+    readRecord(library.names, 1);
+    EXPECT_EQ(captionOf(library.names.data()), "PICTURE 1");
+    readRecord(library.names, 2);
+    EXPECT_EQ(captionOf(library.names.data()), "");
+    readRecord(library.pictures, 2);
+    EXPECT_EQ(Bytes(library.pictures.data(), library.pictures.data() + 572), Bytes(572, 0));
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+}
+
+TEST(Captions, TrailingZerosGoFirstThenTrailingBlanks) {
+    const auto record = [](std::string text) {
+        text.resize(16, '\0');
+        return text;
+    };
+    const struct { std::string bytes; std::string caption; } cases[] = {
+        {record("BIRD           "), "BIRD"},
+        {record("BIRD"), "BIRD"},
+        {record(std::string("BIRD\0\0          ", 16)), std::string("BIRD\0\0", 6)},
+        {std::string(16, ' '), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(captionOf(reinterpret_cast<const uint8_t*>(c.bytes.data())), c.caption);
+}
+
+TEST_F(Formats, OpeningFillsOnlyEmptyOrMissingFiles) {
+    testing::writeBytes(dir + "EMPTY.PNG", {});
+    LibraryFile png = openLibraryFile(dir + "EMPTY.PNG", 572);
+    EXPECT_EQ(png.recordCount, 0);
+    closeLibraryFile(png);
+    EXPECT_EQ(testing::readBytes(dir + "EMPTY.PNG"), (Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+
+    testing::writeBytes(dir + "CLIP.NAM", testing::nameFile(3));
+    ImageLibrary library = openImageLibrary(dir, "CLIP.NAM", OldPs);
+    EXPECT_EQ(library.pictureCount, 0);
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+    EXPECT_TRUE(pc::dos::findExact(dir + "CLIP.DAT"));
+    EXPECT_EQ(testing::readBytes(dir + "CLIP.DAT").size(), 0u);
+    EXPECT_EQ(testing::readBytes(dir + "CLIP.NAM"), testing::nameFile(3));
+
+    // Something of that name that is no file is left alone.
+    ASSERT_EQ(mkdir((dir + "BOX.DAT").c_str(), 0755), 0);
+    testing::writeBytes(dir + "BOX.NAM", testing::nameFile(1));
+    library = openImageLibrary(dir, "BOX.NAM", OldPs);
+    EXPECT_EQ(library.pictureCount, 0);
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+}
+
+TEST_F(Formats, AReadOnlyLibraryIsShownNotCountedEmpty) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    Bytes pog = testing::libraryHeader(2);
+    const Bytes two = testing::pictureRecords(2, 572, 0);
+    pog.insert(pog.end(), two.begin(), two.end());
+    testing::writeBytes(dir + "RO.POG", pog);
+    ASSERT_EQ(chmod((dir + "RO.POG").c_str(), 0444), 0);
+    LibraryFile file = openLibraryFile(dir + "RO.POG", 572);
+    EXPECT_EQ(file.recordCount, 2);
+    readRecord(file, 2);
+    EXPECT_EQ(Bytes(file.data(), file.data() + 572), testing::picture(2));
+    closeLibraryFile(file);
+}
+
+TEST_F(Formats, GlyphOffsetsOfBothFontKinds) {
+    Bytes file(384 + 1000, 0);
+    const auto putWord = [&](int at, int value) {
+        file[at] = static_cast<uint8_t>(value & 0xFF);
+        file[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    putWord(196, 1000);        // '!'
+    putWord(194 + 2 * 33, 1480);  // 'A'
+    file[4 + 33] = 12;
+    file[99 + 33] = 10;
+    file[590] = 4;
+    file[591] = 30;
+    const struct { uint8_t type; const char* name; uint16_t position; } cases[] = {
+        {OldPsFont, "OLD.PFN", 480}, {NewPsFont, "NEW.PNF", 817}};
+    for (const auto& c : cases) {
+        testing::writeBytes(dir + c.name, file);
+        const PsFont font = loadPsFont(dir + c.name, c.type);
+        const Glyph a = glyphOf(font, 'A');
+        EXPECT_EQ(a.position, c.position) << c.name;
+        EXPECT_EQ(a.width, 12);
+        EXPECT_EQ(a.height, 10);
+        EXPECT_EQ(a.bytes, 20);
+        EXPECT_EQ(a.inside, c.position + 20 <= 1000) << c.name;
+    }
+    // Offsets wrap modulo 65,536.
+    putWord(194 + 2 * 34, 999);
+    testing::writeBytes(dir + "WRAP.PFN", file);
+    const Glyph b = glyphOf(loadPsFont(dir + "WRAP.PFN", OldPsFont), 'B');
+    EXPECT_EQ(b.position, 65535);
+    EXPECT_FALSE(b.inside);
+}
+
+}  // namespace
+}  // namespace psgallery

@@ -1,0 +1,38 @@
+// Libraries and character sets the tests draw and write themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace psgallery::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh empty directory under the temporary directory, ending in "/".
+std::string makeTempDir(const std::string& tag);
+void removeTree(const std::string& path);
+void writeBytes(const std::string& path, const Bytes& bytes);
+Bytes readBytes(const std::string& path);
+
+// Picture n: an 88 x 52 bitmap (572 bytes) with a frame, a bar as long as
+// n mod 10 and a diagonal, so every picture differs.
+Bytes picture(int n);
+// 16 bytes: the caption followed by blanks.
+Bytes nameRecord(const std::string& caption);
+// name records "PICTURE n" for 1..count.
+Bytes nameFile(int count);
+// count records of the given size with the bitmap at the offset.
+Bytes pictureRecords(int count, int recordSize, int bitmapAt);
+// A 10-byte library header with the count word at offset 8.
+Bytes libraryHeader(uint16_t count);
+
+// Writes base.DAT and base.NAM (old PS) with count pictures.
+void writeOldPs(const std::string& dir, const std::string& base, int count);
+
+// A character set whose characters 32..126 are the built-in glyphs scaled to
+// width x height; type 5 (Old) or 6 (New, with a block of b1 * b2 + 217
+// bytes in front of the bitmaps).
+Bytes fontFile(int type, int width, int height, uint8_t b1 = 4, uint8_t b2 = 30);
+
+}  // namespace psgallery::testing
