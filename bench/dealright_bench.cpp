@@ -106,6 +106,8 @@ void onDealPoint(DealPoint point) {
     if (point == DealPoint::AfterUpkeep) {
         ++soak.hands;
         if (soak.hands == 1000) soak.rssAtStart = residentKb();
+        // An input event that changes nothing tells the test backend the run is alive.
+        pc::headless::mouse(0);
         if (soak.hands >= soak.handLimit) pc::exitProgram(0);
     }
 }
