@@ -501,6 +501,8 @@ bool start() {
     installHandlers();
 
     t.screen = newterm(nullptr, stdout, stdin);
+    // A terminal type without a description: most terminals speak xterm.
+    if (t.screen == nullptr) t.screen = newterm("xterm", stdout, stdin);
     if (t.screen == nullptr) return false;
     set_term(t.screen);
     shared.taken = 1;
@@ -526,9 +528,9 @@ bool start() {
 
     const char* noColour = std::getenv("NO_COLOR");
     const bool noColourSet = noColour != nullptr && noColour[0] != 0;
-    t.depth = has_colors() ? depthFor(COLORS, noColourSet) : ColourDepth::Monochrome;
+    t.depth = ColourDepth::Monochrome;
+    if (!noColourSet && has_colors() && start_color() == OK) t.depth = depthFor(COLORS, false);
     if (t.depth != ColourDepth::Monochrome) {
-        start_color();
         if (!setUpColours(t)) {
             t.depth = ColourDepth::Eight;
             if (!setUpColours(t)) t.depth = ColourDepth::Monochrome;

@@ -74,7 +74,7 @@ void benchKey(uint16_t word) {
     static uint8_t flip = 0;
     flip ^= 1;
     if ((word & 0xFF) == '1') {
-        pc::cellAt(79, 24) = pc::Cell{static_cast<uint8_t>(flip ? '#' : ' '), 0x07};
+        pc::cellAt(40, 20) = pc::Cell{static_cast<uint8_t>(flip ? '#' : ' '), 0x07};
     } else if ((word & 0xFF) == 'f') {
         for (int row = 0; row < pc::textRows; ++row) {
             for (int column = 0; column < pc::textColumns; ++column) {
@@ -89,10 +89,11 @@ void benchKey(uint16_t word) {
 
 int main() {
     if (!pc::terminal::start()) {
-        std::fprintf(stderr, "pc_termdemo: standard input and output must be a terminal\n");
+        std::fprintf(stderr, "pc_termdemo: needs a terminal on standard input and output\n");
         return 1;
     }
     const bool bench = std::getenv("PC_TERMDEMO_BENCH") != nullptr;
+    pc::mouseButtons();  // as a program resets the driver: its reports now wake the waits
     drawChart();
     pc::present();
     writeFirstFrameTime();
@@ -117,7 +118,7 @@ int main() {
             int16_t row = 0;
             pc::mousePointer(column, row);
             char line[48];
-            std::snprintf(line, sizeof line, "MOUSE %u at %d,%d moved %d,%d", buttons, column, row, dx, dy);
+            std::snprintf(line, sizeof line, "MOUSE %u %d,%d %+d,%+d", buttons, column, row, dx, dy);
             if (!bench) log(line);
         }
     }

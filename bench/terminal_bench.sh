@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Figures of the terminal backend, measured on pc_termdemo in tmux at 80x25:
+#   - CPU used while it waits 10 s for a key (goal: below 0.5% of one core),
+#   - bytes written to the terminal for one changed cell and for a full-screen
+#     change (recorded through script(1)),
+#   - start-up time from exec to the first frame.
+# Usage: bench/terminal_bench.sh [path/to/pc_termdemo]
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+demo=${1:-$here/build/pc/tests/pc_termdemo}
+[ -x "$demo" ] || { echo "no pc_termdemo at $demo (build the target pc_termdemo first)"; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
+command -v script >/dev/null || { echo "script (util-linux) is needed"; exit 1; }
+
+socket="pc_termbench_$$"
+t() { tmux -L "$socket" -f /dev/null "$@"; }
+work=$(mktemp -d)
+trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+wait_file() {  # waits up to 10 s for a non-empty file
+    local i
+    for ((i = 0; i < 200; i++)); do [ -s "$1" ] && return 0; sleep 0.05; done
+    return 1
+}
+settle() {  # waits until the file stops growing for 0.3 s, prints its size
+    local last=-1 same=0 size
+    while ((same < 6)); do
+        size=$(stat -c %s "$1" 2>/dev/null || echo 0)
+        if [ "$size" = "$last" ]; then same=$((same + 1)); else same=0; last=$size; fi
+        sleep 0.05
+    done
+    echo "$last"
+}
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# ---- idle CPU and start-up time
+t new-session -d -s bench -x 80 -y 25 \
+    "sh -c 'date +%s%N > $work/t0; echo \$\$ > $work/pid; exec env TERM=xterm-256color PC_TERMDEMO_BENCH=1 PC_TERMDEMO_FIRST_FRAME=$work/t1 $demo'"
+wait_file "$work/t1" || { echo "pc_termdemo did not start"; exit 1; }
+pid=$(cat "$work/pid")
+t0=$(cat "$work/t0")
+t1=$(cat "$work/t1")
+sleep 1
+ns0=$(cpu_ns "$pid"); k0=$(ticks "$pid")
+sleep 10
+ns1=$(cpu_ns "$pid"); k1=$(ticks "$pid")
+hz=$(getconf CLK_TCK)
+t kill-server >/dev/null 2>&1
+
+awk -v a="$t0" -v b="$t1" 'BEGIN { printf "start-up to first frame:        %.1f ms\n", (b - a) / 1e6 }'
+awk -v a="$ns0" -v b="$ns1" -v k="$((k1 - k0))" -v hz="$hz" 'BEGIN {
+    printf "CPU while waiting 10 s:         %.4f%% of one core (%.2f ms on CPU; %d clock ticks)  goal < 0.5%%\n",
+           (b - a) / 1e7 / 10, (b - a) / 1e6, k }'
+
+# ---- bytes written for one cell and for a full screen
+t new-session -d -s bytes -x 80 -y 25 \
+    "script -q -f -c 'env TERM=xterm-256color PC_TERMDEMO_BENCH=1 $demo' $work/typescript"
+wait_file "$work/typescript" || { echo "script did not start"; exit 1; }
+sleep 0.3
+first=$(settle "$work/typescript")
+t send-keys -t bytes 1
+one=$(settle "$work/typescript")
+t send-keys -t bytes 1
+back=$(settle "$work/typescript")
+t send-keys -t bytes f
+full=$(settle "$work/typescript")
+t send-keys -t bytes f
+full2=$(settle "$work/typescript")
+echo "first frame (glyph chart):      $first bytes (with the typescript header)"
+echo "one changed cell:               $((one - first)) bytes (and $((back - one)) changing it back)"
+echo "full-screen change:             $((full - back)) bytes (and $((full2 - full)) for the next one)"
