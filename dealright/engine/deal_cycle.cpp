@@ -20,11 +20,7 @@ void showGameOver() {
     printAt(24, 12, 8, 0, "\xDB");
     printAt(24, 13, 8, 0, std::string(30, '\xDB'));
     pc::pause(3000);
-    textColour(7);
-    textBackground(0);
-    showCursor();
-    clearScreen();
-    pc::exitProgram(0);
+    endProgram();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/pc.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace dealright {
@@ -51,20 +52,26 @@ void clearToTable(int x1, int y1, int x2, int y2) {
 void drawCardFace(int x, int y, Card card) {
     defaultForeground = isRedSuit(card.suit) && isColourScreen() ? 4 : 0;
     defaultBackground = 7;
-    printDefault(x, y, cardTop);
-    for (int row = y + 1; row <= y + 5; ++row) printDefault(x, row, cardSide);
-    printDefault(x, y + 6, cardBottom);
-    const std::string suit(1, static_cast<char>(card.suit));
-    forEachPip(card.rank, [&](Pip p) { printDefault(x + p.column, y + p.row, suit); });
-    std::string_view label = card.rank <= 13 ? cornerLabels[card.rank] : cornerLabels[0];
-    printDefault(x + 1, y + 1, label);
-    printDefault(x + 6, y + 5, label);
-    if (card.rank > 10) {
-        printDefault(x + 1, y + 1, suit);
-        printDefault(x + 6, y + 5, suit);
-        const std::string band = "\xB1\xB2\xB1\xB2\xB1";
-        for (int i = 0; i < 3; ++i) printDefault(x + 1 + i, y + 2 + i, band);
+    // The picture is put together first, then written a row at a time.
+    char rows[7][9];
+    for (int row = 0; row < 7; ++row) {
+        const std::string& line = row == 0 ? cardTop : row == 6 ? cardBottom : cardSide;
+        std::copy(line.begin(), line.end(), rows[row]);
     }
+    const char suit = static_cast<char>(card.suit);
+    forEachPip(card.rank, [&](Pip p) { rows[p.row][p.column] = suit; });
+    std::string_view label = card.rank <= 13 ? cornerLabels[card.rank] : cornerLabels[0];
+    rows[1][1] = label[0];
+    rows[1][2] = label[1];
+    rows[5][6] = label[0];
+    rows[5][7] = label[1];
+    if (card.rank > 10) {
+        rows[1][1] = suit;
+        rows[5][6] = suit;
+        constexpr std::string_view band = "\xB1\xB2\xB1\xB2\xB1";
+        for (int i = 0; i < 3; ++i) std::copy(band.begin(), band.end(), rows[2 + i] + 1 + i);
+    }
+    for (int row = 0; row < 7; ++row) printDefault(x, y + row, std::string_view(rows[row], 9));
 }
 
 void drawCardBack(int x, int y) {
@@ -87,9 +94,13 @@ void turnOverWipe(int x, int y) {
 
 void dissolveCard(int x, int y, int background) {
     const uint8_t character = background == tableBackground ? tableChar : ' ';
+    // One uniform draw over 63^5 picks five of the card's 9 x 7 cells at once.
+    constexpr int cells = 63, perDraw = 5, drawRange = cells * cells * cells * cells * cells;
+    int draw = 0;
     for (int i = 0; i < 100; ++i) {
-        // One draw over the card's 9 x 7 cells gives both offsets.
-        const int cell = randomBelowOrEqual(62);
+        if (i % perDraw == 0) draw = randomBelowOrEqual(drawRange - 1);
+        const int cell = draw % cells;
+        draw /= cells;
         const int column = cell % 9, row = cell / 9;
         fillBox(x + column, y + row, x + column, y + row, 0, background, character);
         pc::pause(speed());
@@ -124,7 +135,8 @@ void animateSeatCard(int x, int row, Card card, void (*keyLine)()) {
         checkForMenuKey(keyLine);
         clearToTable(x - 1, i - 1, x + 8, i - 1);
         clearToTable(x + 8, i, x + 8, i);
-        drawCardBack(x, 2);
+        // The waiting card needs mending only where the last step covered it.
+        if (i <= 9) drawCardBack(x, 2);
         drawCardFace(x - 1, i, card);
         drawCardShadow(x - 1, i);
         pc::pause(speed() * 3);
