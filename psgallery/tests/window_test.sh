@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The real psgallery in a window under Xvfb: keys sent with xdotool, the
+# window's pixels read back with ImageMagick. Usage: window_test.sh PSGALLERY MAKE_SAMPLES
+# Exit 77 (skipped) when Xvfb or the X tools are missing.
+set -u
+program=$(realpath "$1")
+make_samples=$(realpath "$2")
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=""
+for n in $(seq 91 160); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free display number"; exit 1; }
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
+
+mkdir "$work/library"
+"$make_samples" "$work/library" || { echo "cannot write the sample library"; exit 1; }
+(cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no psgallery window"; cat "$work/program.log"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# The 320x200 screen fills the largest 4:3 rectangle of the window.
+screen_w=$WIDTH
+screen_h=$((WIDTH * 3 / 4))
+if [ "$screen_h" -gt "$HEIGHT" ]; then screen_h=$HEIGHT; screen_w=$((HEIGHT * 4 / 3)); fi
+origin_x=$((X + (WIDTH - screen_w) / 2))
+origin_y=$((Y + (HEIGHT - screen_h) / 2))
+
+failures=0
+# colours_at NAME X1 Y1 RRGGBB [X Y RRGGBB ...]: CGA pixels, retried until
+# the window shows them (drawing follows the keys a moment later).
+colours_at() {
+  local name=$1; shift
+  local points=("$@") format="" i px py
+  for ((i = 0; i < ${#points[@]}; i += 3)); do
+    px=$((origin_x + points[i] * screen_w / 320 + screen_w / 640))
+    py=$((origin_y + points[i + 1] * screen_h / 200 + screen_h / 400))
+    format+="%[hex:p{$px,$py}] "
+  done
+  local want="" got=""
+  for ((i = 2; i < ${#points[@]}; i += 3)); do want+="${points[i]} "; done
+  for _ in $(seq 30); do
+    import -window root "$work/shot.ppm" 2>/dev/null
+    got=$(convert "$work/shot.ppm" -depth 8 -format "$format" info: 2>/dev/null)
+    if [ "${got^^}" = "$want" ]; then echo "ok: $name"; return 0; fi
+    sleep 0.2
+  done
+  echo "FAILED: $name: pixels $got, wanted $want"
+  failures=$((failures + 1))
+}
+
+red=AA0000; white=AAAAAA; black=000000; cyan=00AAAA
+# Browser: title and help panels red, the highlight on the first file, the
+# list below it black, a shadow in cyan.
+colours_at browser 61 10 $red 3 165 $red 141 60 $white 141 70 $black 100 150 $black 318 198 $cyan
+xdotool key --window "$window" Return
+# ANIMALS: five pictures, ink black on white, cells 5..8 cleared, the KEYS
+# box and the header bar red.
+colours_at "picture page" 50 29 $black 54 61 $white 260 110 $black 260 170 $black 35 195 $red 300 5 $red
+xdotool key --window "$window" Escape
+colours_at "browser again" 141 60 $white 3 165 $red
+xdotool key --window "$window" Escape
+
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
+  sleep 0.1
+done
+program_pid_done=$program_pid
+program_pid=""
+if [ -z "$status" ]; then echo "FAILED: psgallery did not end after Esc"; kill "$program_pid_done"; exit 1; fi
+[ "$status" -eq 0 ] || { echo "FAILED: exit status $status"; failures=$((failures + 1)); }
+[ $failures -eq 0 ] && echo "window test passed"
+exit $((failures > 0))
