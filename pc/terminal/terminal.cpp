@@ -270,11 +270,12 @@ public:
             look = now.cursorStart < blockBelow ? CursorLook::Block : CursorLook::Underline;
         }
         const bool moved = now.cursorColumn != shown.cursorColumn || now.cursorRow != shown.cursorRow;
-        if (look != CursorLook::Hidden && (moved || look != cursorShown)) {
+        if (look != CursorLook::Hidden) {
+            // Drawing moved the window's cursor: put it back every time.
             leaveok(stdscr, FALSE);
             wmove(stdscr, originY + now.cursorRow, originX + now.cursorColumn);
-            changed = true;
-        } else if (look == CursorLook::Hidden) {
+            changed |= moved || look != cursorShown;
+        } else {
             leaveok(stdscr, TRUE);
         }
         shown.cursorColumn = now.cursorColumn;
