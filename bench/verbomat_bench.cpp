@@ -1,0 +1,84 @@
+// verbomat's costs: sampling and scoring a document, and listing a large
+// directory for the picker. Both run on the headless PC.
+#include "pc/dos.hpp"
+#include "pc/headless/headless.hpp"
+#include "verbomat/engine/sampler.hpp"
+#include "verbomat/engine/scores.hpp"
+#include "verbomat/shell/file_selection.hpp"
+#include "verbomat/shell/state.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Folder {
+    std::filesystem::path path;
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "verbomat-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The headless PC counts polls that find no script; start it afresh now and
+// then so that a long run is not taken for a program that never waits.
+void freshMachineEvery(int64_t iteration) {
+    if (iteration % 4096 == 0) pc::headless::install();
+}
+
+void sampleAndScore(benchmark::State& state) {
+    Folder folder;
+    const std::string path = (folder.path / "essay.txt").string();
+    {
+        std::ofstream out(path);
+        for (int i = 0; i < 40; ++i) {
+            out << "\"Well,\" said my brother, \"you never did tell me about it.\" She laughed; "
+                   "the evening was not over yet, and nobody wanted to leave the warm kitchen.\n";
+        }
+    }
+    const auto kind = static_cast<verbomat::EvaluationKind>(state.range(0));
+    static verbomat::TextReader reader;
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        freshMachineEvery(iteration++);
+        const pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
+        verbomat::attachReader(reader, h);
+        verbomat::SampleCounts counts;
+        const verbomat::SampleOutcome outcome = verbomat::sampleDocument(reader, kind, counts);
+        verbomat::DerivedValues derived;
+        verbomat::Scores scores;
+        verbomat::computeScores(counts, derived, scores);
+        pc::dos::close(h);
+        benchmark::DoNotOptimize(outcome);
+        benchmark::DoNotOptimize(scores);
+    }
+}
+BENCHMARK(sampleAndScore)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void listTenThousandFiles(benchmark::State& state) {
+    Folder folder;
+    for (int i = 0; i < 10000; ++i) {
+        std::ofstream(folder.path / ("note" + std::to_string(i) + (i % 10 == 0 ? ".exe" : ".txt"))) << "x";
+    }
+    const std::string dir = folder.path.string() + "/";
+    pc::headless::install();
+    verbomat::shell = verbomat::ShellState{};
+    for (auto _ : state) {
+        bool reported = false;
+        const auto list = verbomat::listDocuments(dir, reported);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(listTenThousandFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

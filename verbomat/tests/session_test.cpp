@@ -1,0 +1,674 @@
+// Whole sessions of the program on the headless PC, asserted on the screen.
+#include "test_support.hpp"
+#include "verbomat/shell/file_selection.hpp"
+#include "verbomat/shell/screen.hpp"
+#include "verbomat/shell/shell.hpp"
+#include "verbomat/shell/state.hpp"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace verbomat {
+namespace {
+
+using namespace pc::key;
+using pc::headless::key;
+using pc::headless::keys;
+using testing::attr;
+using testing::InFolder;
+using testing::row;
+using testing::shows;
+using testing::TempFolder;
+using testing::text;
+
+// Work that polls the keyboard (the preview, the sampler) would take the
+// next key; the user waits for it to finish. The headless clock may spend a
+// wait already while handing over the key before it, hence two.
+void letItWork() {
+    pc::headless::wait(10);
+    pc::headless::wait(10);
+}
+
+pc::headless::RunResult session(const TempFolder& folder) {
+    InFolder in(folder.dir());
+    return pc::headless::run([] { runProgram(); });
+}
+
+int beeps() {
+    int count = 0;
+    for (const pc::headless::Tone& t : pc::headless::tones()) count += t.frequency_hz == 175 && t.duration_ms == 65;
+    return count;
+}
+
+// From the menu bar on File: the picker over the current directory.
+void openPicker() { keys({Enter, Down, Enter}); }
+
+// From the menu bar on File, after a document was chosen: an evaluation.
+void evaluateWith(int item) {
+    keys({Right, Enter});
+    for (int i = 0; i < item; ++i) key(Down);
+    key(Enter);
+    letItWork();
+}
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override { pc::headless::install(); }
+    TempFolder folder;
+};
+
+TEST_F(Session, TitleScreenHelpAndMainScreen) {
+    keys({F1});
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_EQ(text(5, 11, 60).substr(0, 3), "╔");
+    EXPECT_TRUE(shows(" Help ")) << r.failure;
+    EXPECT_EQ(text(21, 30, 23), " Press ESC to continue ");
+    EXPECT_EQ(text(8, 16, 50), "  VERBOMAT evaluates ASCII files without provision");
+    EXPECT_EQ(attr(8, 16), 63);
+
+    pc::headless::install();
+    keys({F1, Esc, Space});
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(4, 28, 25), "A Writing Style Evaluator");
+    EXPECT_EQ(text(19, 50, 9), "Enter ◄─┘");
+    EXPECT_EQ(text(13, 53, 2), "F1");
+    EXPECT_EQ(attr(13, 53), 127);
+    EXPECT_EQ(text(10, 23, 8), "VERBOMAT");
+    EXPECT_EQ(text(21, 46, 17), "To Begin VERBOMAT");
+    EXPECT_EQ(text(23, 26, 3), " 1 ");
+    EXPECT_EQ(attr(9, 14), 119);
+    EXPECT_EQ(text(9, 39, 3), "▄█▄");
+    EXPECT_EQ(attr(1, 1), 31);
+    EXPECT_EQ(beeps(), 1);
+
+    pc::headless::install();
+    keys({Enter});
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(1, 1, 80), "    ESC=Quit" + std::string(24, ' ') + "VERBOMAT" + std::string(25, ' ') + "F1=Help    ");
+    EXPECT_EQ(attr(1, 5), 63);
+    EXPECT_EQ(attr(1, 8), 48);
+    EXPECT_EQ(text(2, 4, 6), " File ");
+    EXPECT_EQ(attr(2, 4), 11);
+    EXPECT_EQ(attr(2, 25), 112);
+    EXPECT_EQ(text(2, 61, 6), " Quit ");
+    EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "*.*" + std::string(67 - folder.dir().size() - 3, ' '));
+    EXPECT_EQ(attr(3, 3), 30);
+    EXPECT_EQ(attr(3, 2), 112);
+}
+
+TEST_F(Session, MenuBarAndPullDowns) {
+    // Left from File wraps to Quit.
+    keys({Enter, Left});
+    auto r = session(folder);
+    EXPECT_EQ(attr(2, 61), 11);
+    EXPECT_EQ(attr(2, 4), 112);
+
+    // Right from Quit wraps to File; Up in File wraps to Select Document.
+    pc::headless::install();
+    keys({Enter, Left, Right, Enter, Up});
+    r = session(folder);
+    EXPECT_EQ(text(1, 9, 15), "Main Menu      ");
+    EXPECT_EQ(text(3, 3, 20), "┌──────────────────┐");
+    EXPECT_EQ(text(4, 4, 18), " Change Directory ");
+    EXPECT_EQ(attr(4, 4), 112);
+    EXPECT_EQ(text(5, 4, 18), " Select Document  ");
+    EXPECT_EQ(attr(5, 4), 11);
+    EXPECT_EQ(attr(7, 6), 7);  // the shadow
+
+    // Right inside a pull-down opens the next; Up from Reading Ease wraps to
+    // Negativity, Down from there back to Reading Ease.
+    pc::headless::install();
+    keys({Enter, Enter, Right, Up});
+    r = session(folder);
+    EXPECT_EQ(attr(2, 25), 11);
+    EXPECT_EQ(text(4, 5, 18), "                  ");  // the File pull-down is gone
+    EXPECT_EQ(attr(6, 25), 11);
+    EXPECT_EQ(text(6, 25, 16), " Negativity     ");
+    pc::headless::install();
+    keys({Enter, Enter, Right, Up, Down});
+    r = session(folder);
+    EXPECT_EQ(attr(4, 25), 11);
+
+    // F1 in a pull-down: its legend, and the F1 legend blanked.
+    pc::headless::install();
+    keys({Enter, Enter, Right, F1});
+    r = session(folder);
+    EXPECT_EQ(text(1, 9, 15), "Evaluate Menu  ");
+    EXPECT_EQ(text(1, 70, 7), "       ");
+    EXPECT_FALSE(shows("Press ESC to continue"));
+    EXPECT_EQ(text(16, 20, 5), "← ↕ →");
+    EXPECT_EQ(text(17, 20, 5), "ENTER");
+    EXPECT_EQ(text(17, 30, 30), "Execute a selected menu option");
+
+    // Esc on the bar goes to Quit and opens it; Enter there ends the program.
+    pc::headless::install();
+    keys({Enter, Esc});
+    r = session(folder);
+    EXPECT_EQ(attr(2, 61), 11);
+    EXPECT_EQ(text(4, 61, 15), " Quit VERBOMAT ");
+    EXPECT_EQ(text(1, 9, 15), "Main Menu      ");
+    pc::headless::install();
+    keys({Enter, Esc, Enter});
+    r = session(folder);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST_F(Session, AboutBox) {
+    keys({Enter, Left, Left, Enter, Enter, Space});
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(8, 29, 23), "VERBOMAT -- Version 1.1");
+    EXPECT_EQ(attr(8, 29), 127);
+    EXPECT_EQ(text(5, 16, 1), "╔");
+    EXPECT_EQ(text(1, 9, 15), "About Menu     ");
+    EXPECT_EQ(text(1, 70, 7), "       ");
+    EXPECT_EQ(beeps(), 1);
+    pc::headless::install();
+    keys({Enter, Left, Left, Enter, Enter, Esc});
+    r = session(folder);
+    EXPECT_FALSE(shows("Version 1.1"));
+    EXPECT_EQ(text(4, 43, 16), " About VERBOMAT ");
+}
+
+TEST_F(Session, EvaluationsAndTheirReports) {
+    folder.write("cats.txt", testing::tenWordSentences(10) + "\nMore text follows here.\n");
+    folder.write("people.txt",
+                 "\"I told you so,\" she said to my brother. He never agreed with her, did he? We know "
+                 "that you and I are friends. Mother said no. " +
+                 testing::tenWordSentences(9) + "\n");
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    evaluateWith(0);
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_EQ(text(6, 15, 13), "Evaluation  :") << r.failure;
+    EXPECT_EQ(text(6, 29, 28), "cats.txt Flesch Reading Ease");
+    EXPECT_EQ(text(7, 29, 27), "Easy...Pulp Magazine Level ");
+    EXPECT_EQ(text(8, 15, 53), "0    10   20   30   40   50   60   70   80   90   100");
+    std::string ruler = "└";
+    for (int i = 0; i < 10; ++i) ruler += i < 9 ? "┴┴┴┴┼" : "┴┴┴┴┘";
+    EXPECT_EQ(text(9, 15, 51), ruler);
+    // Score 89: a bar of 45 full blocks in the work-area colour.
+    EXPECT_EQ(text(10, 15, 46), std::string() + [] {
+        std::string bar;
+        for (int i = 0; i < 45; ++i) bar += "█";
+        return bar + " ";
+    }());
+    EXPECT_EQ(attr(10, 15), 30);
+    EXPECT_EQ(text(13, 33, 16), "VERBOMAT Comment");
+    EXPECT_EQ(text(15, 7, 65), "   The selected sample contained 10 sentences and 110 syllables, ");
+    EXPECT_EQ(text(16, 7, 33), "averaging 10 words per sentence. ");
+    EXPECT_EQ(text(1, 9, 15), "Evaluate Menu  ");
+
+    // The other two measures of the second document.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Enter});
+    letItWork();
+    evaluateWith(1);
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_EQ(text(6, 29, 32), "people.txt Flesch Human Interest");
+    EXPECT_EQ(text(15, 7, 65), "  The selected sample contained 11 personal words and 4 personal ");
+
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Enter});
+    letItWork();
+    evaluateWith(2);
+    keys({Space, F1});
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_EQ(text(8, 16, 50), "  VERBOMAT reads and evaluates the first 100 words");
+    EXPECT_EQ(text(1, 9, 15), "Evaluation     ");
+    EXPECT_EQ(beeps(), 1);
+
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Enter});
+    letItWork();
+    evaluateWith(2);
+    keys({F1, Esc});
+    r = session(folder);
+    EXPECT_EQ(text(6, 29, 33), "people.txt Approximate Negativity");
+    EXPECT_EQ(text(15, 7, 46), "  The selected sample contained 3 negative wor");
+
+    // Esc closes the report; the pull-down and the preview are back.
+    const int32_t handlesBefore = pc::dos::openHandleCount();
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    evaluateWith(0);
+    key(Esc);
+    r = session(folder);
+    EXPECT_FALSE(shows("VERBOMAT Comment"));
+    EXPECT_EQ(text(4, 25, 16), " Reading Ease   ");
+    EXPECT_EQ(text(3, 3, 21), "Evaluation Sample of ");
+    EXPECT_EQ(pc::dos::openHandleCount(), handlesBefore);
+    EXPECT_EQ(text(1, 9, 15), "Main Menu      ");
+}
+
+TEST_F(Session, PreviewOfTheChosenDocument) {
+    std::string longLine(100, 'x');
+    folder.write("a.txt", "First line\nSecond line\r\n" + longLine + "\n\tTabbed\n");
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(3, 3, 21), "Evaluation Sample of ");
+    EXPECT_EQ(attr(3, 3), 30);
+    EXPECT_EQ(text(5, 3, 11), "First line ");
+    EXPECT_EQ(attr(5, 3), 27);
+    EXPECT_EQ(text(6, 3, 12), "Second line ");
+    EXPECT_EQ(text(7, 3, 76), std::string(76, 'x'));
+    EXPECT_EQ(text(8, 3, 25), std::string(24, 'x') + " ");
+    EXPECT_EQ(text(9, 3, 7), "Tabbed ");
+    EXPECT_EQ(text(1, 9, 15), "Quit           ");
+    EXPECT_EQ(attr(2, 4), 11);
+    EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "a.txt" + std::string(67 - folder.dir().size() - 5, ' '));
+}
+
+TEST_F(Session, EvaluateWithoutADocument) {
+    keys({Enter, Right, Enter, Enter});
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(24, 32, 18), "File not selected.");
+    EXPECT_EQ(attr(24, 1), 79);
+    EXPECT_EQ(text(1, 9, 15), "Continue       ");
+    ASSERT_FALSE(pc::headless::tones().empty());
+    EXPECT_EQ(pc::headless::tones().back().frequency_hz, 800);
+}
+
+TEST_F(Session, ChangeDirectory) {
+    std::filesystem::create_directory(folder.path / "sub");
+    folder.write("sub/inner.txt", testing::tenWordSentences(10) + "\n");
+    folder.write("top.txt", testing::tenWordSentences(10) + "\n");
+
+    // The dialog, and a path that is not there.
+    keys({Enter, Enter, Enter, CtrlEnd});
+    pc::headless::type("missing/path");
+    key(Enter);
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(24, 34, 13), "Invalid Path.");
+    EXPECT_EQ(text(7, 23, 36), "Enter directory path and press  ◄─┘ ");
+
+    pc::headless::install();
+    keys({Enter, Enter, Enter, CtrlEnd});
+    pc::headless::type("missing/path");
+    keys({Enter, Esc});
+    r = session(folder);
+    EXPECT_EQ(text(10, 11, static_cast<int>(folder.dir().size())), folder.dir());
+    EXPECT_EQ(text(10, 11 + static_cast<int>(folder.dir().size()), 1), "░");
+    EXPECT_EQ(attr(10, 11), 79);
+    EXPECT_TRUE(pc::textScreen().cursorVisible);
+
+    // An empty path.
+    pc::headless::install();
+    keys({Enter, Enter, Enter, CtrlEnd, Enter});
+    r = session(folder);
+    EXPECT_EQ(text(24, 34, 13), "Invalid Path.");
+
+    // A relative path: the new spec, the work area cleared, the document
+    // no longer selected; Quit restores the start-up directory.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    keys({Enter, Up, Enter, End});
+    pc::headless::type("sub");
+    keys({Enter, Esc});
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(24, 3, 11 + static_cast<int>(folder.dir().size()) + 7), "File Spec: " + folder.dir() + "sub/*.*");
+    EXPECT_FALSE(shows("Evaluation Sample"));
+    EXPECT_FALSE(shows("the cat sat"));
+    EXPECT_EQ(text(1, 9, 15), "Quit           ");
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    keys({Enter, Up, Enter, End});
+    pc::headless::type("sub");
+    keys({Enter, Esc, Right, Enter, Enter});
+    r = session(folder);
+    EXPECT_EQ(text(24, 32, 18), "File not selected.");
+
+    pc::headless::install();
+    keys({Enter, Enter, Enter, End});
+    pc::headless::type("sub");
+    keys({Enter, Esc, Esc, Enter});
+    const std::string before = pc::dos::currentDirectory();
+    r = session(folder);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+
+    // The same directory again, written another way, keeps the selection.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    keys({Enter, Up, Enter, CtrlEnd});
+    pc::headless::type("../" + folder.path.filename().string() + "/./");
+    keys({Enter, Esc, Right, Enter, Enter});
+    letItWork();
+    r = session(folder);
+    EXPECT_TRUE(shows("top.txt Flesch Reading Ease")) << r.failure;
+}
+
+TEST_F(Session, StartUpDirectoryIsCurrentAfterQuit) {
+    std::filesystem::create_directory(folder.path / "sub");
+    keys({Enter, Enter, Enter, End});
+    pc::headless::type("sub");
+    keys({Enter, Esc, Esc, Enter});
+    std::string after;
+    {
+        InFolder in(folder.dir());
+        const auto r = pc::headless::run([] { runProgram(); });
+        EXPECT_TRUE(r.exited);
+        after = pc::dos::currentDirectory();
+    }
+    EXPECT_EQ(after, folder.dir());
+}
+
+TEST_F(Session, LineEditorAtFullWidth) {
+    const std::string full = std::string(59, 'a') + "b";
+    struct Edit {
+        std::vector<uint16_t> keys;
+        std::string result;
+        uint8_t ending;
+    };
+    const Edit edits[] = {
+        {{pc::key::forChar('Z'), Enter}, full, 13},                              // after the text: ignored
+        {{Left, pc::key::forChar('Z'), Enter}, std::string(59, 'a') + "Z", 13},  // on position 60: replaces
+        {{Home, pc::key::forChar('Z'), Enter}, "Z" + std::string(59, 'a'), 13},  // inserts, the end is cut
+        {{Home, Del, End, Backspace, Enter}, std::string(58, 'a'), 13},
+        {{CtrlEnd, Backspace, pc::key::forChar('q'), Enter}, "q", 13},
+        {{Home, Right, Right, pc::key::forChar('-'), Esc}, full, 27},
+        {{Home, Left, F2, Enter}, full, 13},
+    };
+    for (const Edit& e : edits) {
+        pc::headless::install();
+        for (const uint16_t k : e.keys) key(k);
+        std::string field = full;
+        uint8_t ending = 0;
+        pc::headless::run([&] {
+            ending = editLine(field, 60, 11, 10);
+            pc::exitProgram(0);
+        });
+        EXPECT_EQ(field, e.result);
+        EXPECT_EQ(ending, e.ending);
+    }
+    EXPECT_EQ(beeps(), 1);  // F2
+    // The field as drawn: the text, then light shade up to the width.
+    pc::headless::install();
+    keys({CtrlEnd, pc::key::forChar('x')});
+    std::string field = full;
+    pc::headless::run([&] { editLine(field, 60, 11, 10); });
+    EXPECT_EQ(text(10, 11, 3), "x░░");
+    EXPECT_EQ(text(10, 70, 1), "░");
+    EXPECT_EQ(pc::textScreen().cursorColumn, 11);
+    EXPECT_EQ(beeps(), 0);
+    pc::headless::install();
+    keys({CtrlEnd, Backspace});
+    pc::headless::run([&] { editLine(field, 60, 11, 10); });
+    EXPECT_EQ(beeps(), 1);
+}
+
+std::string fileName(int i) { return "f" + zeroPadded(i, 3) + ".txt"; }
+
+TEST_F(Session, PickerAroundFortyEightAndFortyNineFiles) {
+    for (int i = 1; i <= 49; ++i) folder.write(fileName(i), "x");
+    keys({Enter});
+    openPicker();
+    for (int i = 0; i < 48; ++i) key(Right);
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(19, 32, 17), " File 049 of 049 ");
+    EXPECT_EQ(text(7, 12, 8), "f005.txt");
+    EXPECT_EQ(text(18, 12, 8), "f049.txt");
+    EXPECT_EQ(attr(18, 12), 11);
+    EXPECT_EQ(text(17, 57, 8), "f048.txt");
+    EXPECT_EQ(attr(17, 57), 112);
+    EXPECT_EQ(beeps(), 0);
+
+    // Back with Left from the top row's first name scrolls down again.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    for (int i = 0; i < 48; ++i) key(Right);
+    keys({Up, Up, Up, Up, Up, Up, Up, Up, Up, Up, Up, Left});
+    r = session(folder);
+    EXPECT_EQ(text(19, 38, 3), "004");
+    EXPECT_EQ(text(7, 12, 8), "f001.txt");
+    EXPECT_EQ(text(7, 57, 8), "f004.txt");
+    EXPECT_EQ(attr(7, 57), 11);
+    EXPECT_EQ(text(18, 12, 8), "f045.txt");
+
+    // Down from the last row moves to the first name of the row below.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    for (int i = 0; i < 11; ++i) key(Down);
+    keys({Right, Down});
+    r = session(folder);
+    EXPECT_EQ(text(19, 38, 3), "049");
+    EXPECT_EQ(attr(18, 12), 11);
+    EXPECT_EQ(text(18, 27, 8), "        ");
+
+    std::filesystem::remove(folder.path / fileName(49));
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    for (int i = 0; i < 48; ++i) key(Right);
+    keys({Down});
+    r = session(folder);
+    EXPECT_EQ(text(19, 32, 17), " File 048 of 048 ");
+    EXPECT_EQ(text(7, 12, 8), "f001.txt");
+    EXPECT_EQ(attr(18, 57), 11);
+    EXPECT_EQ(beeps(), 2);
+}
+
+TEST_F(Session, PickerCounterAndEdges) {
+    for (int i = 1; i <= 7; ++i) folder.write(fileName(i), "x");
+    keys({Enter});
+    openPicker();
+    keys({Left, Up});
+    auto r = session(folder);
+    EXPECT_EQ(text(19, 32, 17), " File 001 of 007 ");
+    EXPECT_EQ(text(6, 32, 17), " Select Document ");
+    EXPECT_EQ(attr(19, 32), 127);
+    EXPECT_EQ(text(1, 9, 15), "File Menu      ");
+    EXPECT_EQ(beeps(), 2);
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Down, Down});
+    r = session(folder);
+    EXPECT_EQ(text(19, 38, 3), "006");
+    EXPECT_EQ(text(8, 27, 8), "f006.txt");
+    EXPECT_EQ(attr(8, 27), 11);
+    EXPECT_EQ(beeps(), 1);
+}
+
+TEST_F(Session, PickerListsTextFilesInByteOrder) {
+    folder.write("A.EXE", "x");
+    folder.write("B.ZIP", "x");
+    folder.write("NOTES.Exe", "x");
+    folder.write(".hidden", "x");
+    std::filesystem::create_directory(folder.path / "dir.txt");
+    keys({Enter});
+    openPicker();
+    auto r = session(folder);
+    EXPECT_EQ(text(24, 31, 20), "No text files found.");
+
+    folder.write("README", "x");
+    folder.write("A1.TXT", "x");
+    folder.write("A.TXT", "x");
+    folder.write("1.TXT", "x");
+    folder.write("a-very-long-file-name.txt", "x");
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    r = session(folder);
+    EXPECT_EQ(text(19, 32, 17), " File 001 of 005 ");
+    EXPECT_EQ(text(7, 12, 59), "1.TXT          A.TXT          A1.TXT         README        ");
+    EXPECT_EQ(text(8, 12, 15), "a-very-long-fi ");
+
+    // The long name is opened whole.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Down, Enter});
+    letItWork();
+    r = session(folder);
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "a-very-long-file-name.txt")) << r.failure;
+}
+
+TEST_F(Session, EmptyDirectory) {
+    keys({Enter});
+    openPicker();
+    auto r = session(folder);
+    EXPECT_EQ(text(24, 18, 45), "No files found on current drive or directory.");
+}
+
+TEST_F(Session, MonochromeDisplay) {
+    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    pc::textScreen().adapter = pc::Adapter::Monochrome;
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    evaluateWith(0);
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(10, 15, 2), "▓▓");
+    EXPECT_EQ(attr(10, 15), 112);
+    EXPECT_EQ(attr(2, 25), 15);
+    EXPECT_EQ(pc::textScreen().cursorStart, 6);  // the start-up shape, untouched until exit
+}
+
+// ----------------------------------------------------------------- bad input
+TEST_F(Session, BinaryAndEmptyFiles) {
+    // An executable's start: a header, then runs of zero bytes.
+    std::string binary = "\x7F" "ELF\x02\x01\x01";
+    binary += std::string(300, '\0');
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) & 0xFF);
+    folder.write("binary.txt", binary);
+    folder.write("empty.txt", "");
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    evaluateWith(0);
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_TRUE(shows("No Punctuation or not an ASCII file suitable for evaluation.")) << r.failure;
+
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Enter});
+    letItWork();
+    evaluateWith(0);
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_TRUE(shows("File sample less than 100 words.  Cannot Evaluate.")) << r.failure;
+}
+
+TEST_F(Session, HundredWordsWithoutASentenceAreRejected) {
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "Go. Now! ";
+    folder.write("bits.txt", words);
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    evaluateWith(0);
+    auto r = session(folder);
+    EXPECT_TRUE(shows("No Punctuation or not an ASCII file suitable for evaluation.")) << r.failure;
+}
+
+TEST_F(Session, HugeFileOfZeroBytes) {
+    const std::filesystem::path big = folder.path / "zeros.txt";
+    { std::ofstream(big).put('\0'); }
+    std::filesystem::resize_file(big, 400u * 1024u * 1024u);
+    // Esc ends the preview at once; the menu bar answers next.
+    keys({Enter});
+    openPicker();
+    keys({Enter, Esc, Right});
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(attr(2, 25), 11);
+    EXPECT_TRUE(shows("Evaluation Sample of " + folder.dir() + "zeros.txt"));
+
+    // Read to its end, and evaluated: rejected after one block.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    evaluateWith(0);
+    r = session(folder);
+    EXPECT_TRUE(shows("No Punctuation or not an ASCII file suitable for evaluation.")) << r.failure;
+}
+
+TEST_F(Session, FileDeletedAfterTheListing) {
+    folder.write("gone.txt", "x");
+    pc::headless::install();
+    key(Enter);
+    auto r = pc::headless::run([&] {
+        shell = ShellState{};
+        initScreen();
+        shell.currentDirectory = folder.dir();
+        bool reported = false;
+        const auto list = listDocuments(folder.dir(), reported);
+        std::filesystem::remove(folder.path / "gone.txt");
+        pickDocument(list);
+    });
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_EQ(text(24, 29, 24), "File gone.txt Not Found.");
+    EXPECT_EQ(attr(24, 29), 79);
+}
+
+TEST_F(Session, DirectoryWithoutReadPermission) {
+    std::filesystem::create_directory(folder.path / "locked");
+    chmod((folder.path / "locked").c_str(), 0311);
+    chmod(folder.path.c_str(), 0755);
+    const std::string locked = folder.dir() + "locked/";
+    // As root every directory can be read: the session runs as nobody then.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        pc::headless::install();
+        keys({Enter});
+        openPicker();
+        InFolder in(locked);
+        const auto r = pc::headless::run([] { runProgram(); });
+        _exit(r.scriptRanDry && shows("Access denied to File *.*.") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace verbomat
