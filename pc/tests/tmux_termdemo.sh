@@ -53,6 +53,24 @@ for glyph in '☺' '♥' '♪' '►' '↑' '⌂' '╬' '█' '░' 'α'; do
 done
 grep -qF 'adapter: colour' <<<"$screen" || fail "adapter should be colour under xterm-256color"
 
+# Mouse reports (SGR) become button bits, a pointer cell and mickeys.
+mouse() { t send-keys -t demo -H $(printf '%s' "$1" | od -An -tx1); }
+mouse $'\e[<0;21;11M'
+wait_for "MOUSE 1 20,10 -152,-32" || fail "mouse press not reported"
+mouse $'\e[<0;21;11m'
+wait_for "MOUSE 0 20,10 +0,+0" || fail "mouse release not reported"
+
+# A larger terminal shows the screen centred and counts cells from its corner;
+# a smaller one shows a notice until it is large enough again.
+t resize-window -t demo -x 90 -y 27
+wait_for "     pc_termdemo:" || fail "screen not centred after a resize"
+mouse $'\e[<0;36;7M'
+wait_for "MOUSE 1 30,5 +80,-80" || fail "mouse cell not relative to the centred screen"
+t resize-window -t demo -x 60 -y 20
+wait_for "please enlarge it" || fail "no notice in a small terminal"
+t resize-window -t demo -x 80 -y 25
+wait_for "events:" || fail "screen not back after enlarging"
+
 kill -TERM "$demo_pid"
 for ((i = 0; i < 100; i++)); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$demo_pid" 2>/dev/null && fail "pc_termdemo did not end on SIGTERM"
