@@ -26,6 +26,8 @@ struct Soak {
     std::array<long, 5> net{};       // balance + chips + bet at the last point
     std::array<int, 5> stake{};      // the bet placed in this deal
     double results = 0, stakes = 0;  // dollars won or lost, dollars bet
+    // The seats of one hand share the dealer's cards, so a hand is one sample.
+    double handResult = 0, handStake = 0;
     double sumSquares = 0, sumCross = 0, sumStakeSquares = 0;
     long rssAtStart = 0;
 };
@@ -86,12 +88,8 @@ void onDealPoint(DealPoint point) {
             if (!seat.empty) {
                 const long result = now - soak.net[s];
                 if (soak.check && result != refereeResult(s)) fault("settlement", s, refereeResult(s), result);
-                const double x = static_cast<double>(result), w = soak.stake[s];
-                soak.results += x;
-                soak.stakes += w;
-                soak.sumSquares += x * x;
-                soak.sumCross += x * w;
-                soak.sumStakeSquares += w * w;
+                soak.handResult += static_cast<double>(result);
+                soak.handStake += soak.stake[s];
             }
             break;
         case DealPoint::AfterUpkeep: {
@@ -102,6 +100,15 @@ void onDealPoint(DealPoint point) {
         }
         }
         soak.net[s] = now;
+    }
+    if (point == DealPoint::AfterSettlement) {
+        const double x = soak.handResult, w = soak.handStake;
+        soak.results += x;
+        soak.stakes += w;
+        soak.sumSquares += x * x;
+        soak.sumCross += x * w;
+        soak.sumStakeSquares += w * w;
+        soak.handResult = soak.handStake = 0;
     }
     if (point == DealPoint::AfterUpkeep) {
         ++soak.hands;
@@ -149,7 +156,7 @@ int main(int argc, char** argv) {
     const long rssEnd = residentKb();
     const double n = soak.stakes;
     const double perDollar = soak.results / n;
-    // Ratio estimate over seat-hands: variance of (result - R * stake).
+    // Ratio estimate over hands: variance of (result - R * stake).
     const double residual = soak.sumSquares - 2 * perDollar * soak.sumCross + perDollar * perDollar * soak.sumStakeSquares;
     const double standardError = std::sqrt(std::max(0.0, residual)) / n;
     std::printf("soak: %ld hands in %.1f s, %ld money faults\n", soak.hands, soakSeconds, soak.faults);

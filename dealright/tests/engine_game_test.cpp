@@ -148,6 +148,18 @@ TEST(Game, SplitPlaysTwoHands) {
     EXPECT_EQ(at(3, 20, 2), "8♦");
 }
 
+TEST(Game, PClosingTheDoublingMessageSplitsAtTheDoubledBet) {
+    auto r = play(deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs)}),
+                  {Up, Enter, settle, letter('d'), letter('p'), settle, Enter, settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    const TableState& t = table();
+    EXPECT_EQ(t.cardText[4][1], "8\x03 8\x04 ") << "no card for the double";
+    EXPECT_EQ(t.chipCount[4][1], 300 - 10 - 10 - 20) << "11 and 10 both lose to 17 at $20 each";
+    EXPECT_EQ(at(12, 23, 7), "       ");
+    EXPECT_EQ(at(12, 24, 6), " LOSE ");
+    EXPECT_EQ(at(2, 24, 6), " LOSE ");
+}
+
 TEST(Game, HintsForAPairThenTheTotal) {
     const auto deck = deckWithSeat4(8, hearts, 8, diamonds, {});
     auto pair = play(deck, {Up, Enter, settle, letter('h')}, 1000);
