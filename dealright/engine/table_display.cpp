@@ -122,15 +122,22 @@ void checkForMenuKey(void (*keyLine)()) {
     keyLine();
 }
 
+namespace {
+// A card back lifted with its shadow, then turned face up where it lies.
+void liftAndTurn(int x, int y, Card card, int pause_ms) {
+    drawCardBack(x, y);
+    drawCardShadow(x, y);
+    pc::pause(pause_ms);
+    turnOverWipe(x, y);
+    drawCardFace(x, y, card);
+    pc::pause(pause_ms);
+}
+}  // namespace
+
 void animateSeatCard(int x, int row, Card card, void (*keyLine)()) {
     drawCardBack(x, 2);
     pc::pause(speed() * 100);
-    drawCardBack(x - 1, 3);
-    drawCardShadow(x - 1, 3);
-    pc::pause(speed() * 100);
-    turnOverWipe(x - 1, 3);
-    drawCardFace(x - 1, 3, card);
-    pc::pause(speed() * 100);
+    liftAndTurn(x - 1, 3, card, speed() * 100);
     for (int i = 4; i <= row; ++i) {
         checkForMenuKey(keyLine);
         clearToTable(x - 1, i - 1, x + 8, i - 1);
@@ -148,12 +155,7 @@ void animateSeatCard(int x, int row, Card card, void (*keyLine)()) {
 }
 
 void animateDealerCard(int x, Card card, void (*keyLine)()) {
-    drawCardBack(x - 1, 1);
-    drawCardShadow(x - 1, 1);
-    pc::pause(speed() * 300);
-    turnOverWipe(x - 1, 1);
-    drawCardFace(x - 1, 1, card);
-    pc::pause(speed() * 300);
+    liftAndTurn(x - 1, 1, card, speed() * 300);
     checkForMenuKey(keyLine);
     clearToTable(x - 1, 1, x + 8, 1);
     clearToTable(x - 1, 2, x - 1, 8);
