@@ -160,8 +160,10 @@ void messageLine(std::string_view text) {
     screenWriteCentred(24, 1, 80, alertAttr, text);
     escLegend("Continue       ");
     blankHelpLegend();
-    pc::tone(bellFrequency, bellDuration);
+    // Keys typed before the message are dropped; one typed while the bell
+    // sounds, with the message already shown, is the answer.
     flushKeys();
+    pc::tone(bellFrequency, bellDuration);
     expectKey(27);
     screenRestore(bottom);
     screenRestore(top);
