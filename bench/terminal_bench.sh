@@ -63,10 +63,13 @@ t send-keys -t bytes 1
 one=$(settle "$work/typescript")
 t send-keys -t bytes 1
 back=$(settle "$work/typescript")
+t send-keys -t bytes t
+text=$(settle "$work/typescript")
 t send-keys -t bytes f
 full=$(settle "$work/typescript")
 t send-keys -t bytes f
 full2=$(settle "$work/typescript")
 echo "first frame (glyph chart):      $first bytes (with the typescript header)"
 echo "one changed cell:               $((one - first)) bytes (and $((back - one)) changing it back)"
-echo "full-screen change:             $((full - back)) bytes (and $((full2 - full)) for the next one)"
+echo "full-screen change of text:     $((text - back)) bytes (every cell a new letter, one colour)"
+echo "full-screen change:             $((full - text)) bytes (every cell new text and colours; $((full2 - full)) for the next)"

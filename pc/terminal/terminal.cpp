@@ -266,8 +266,10 @@ public:
                             now.cursorRow < textRows;
         CursorLook look = CursorLook::Hidden;
         if (now.cursorVisible && inside && (now.cursorStart & 0x20) == 0 && now.cursorStart <= now.cursorEnd) {
-            const int blockBelow = now.adapter == Adapter::Monochrome ? 8 : 4;
-            look = now.cursorStart < blockBelow ? CursorLook::Block : CursorLook::Underline;
+            // Half the character cell or more is a block; less a line.
+            const int cellLines = now.adapter == Adapter::Monochrome ? 14 : 8;
+            const bool block = 2 * (now.cursorEnd - now.cursorStart + 1) >= cellLines;
+            look = block ? CursorLook::Block : CursorLook::Underline;
         }
         const bool moved = now.cursorColumn != shown.cursorColumn || now.cursorRow != shown.cursorRow;
         if (look != CursorLook::Hidden) {

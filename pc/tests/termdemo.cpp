@@ -3,7 +3,8 @@
 // SIGTERM ends it.
 //
 // For the benchmark, PC_TERMDEMO_BENCH=1 turns the log off; then "1"
-// changes one cell and "f" every cell, and PC_TERMDEMO_FIRST_FRAME names a
+// changes one cell, "t" the text of every cell in one colour, "f" every
+// cell's text and colours, and PC_TERMDEMO_FIRST_FRAME names a
 // file that gets the wall-clock time (ns) at which the first frame was out.
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
@@ -75,6 +76,13 @@ void benchKey(uint16_t word) {
     flip ^= 1;
     if ((word & 0xFF) == '1') {
         pc::cellAt(40, 20) = pc::Cell{static_cast<uint8_t>(flip ? '#' : ' '), 0x07};
+    } else if ((word & 0xFF) == 't') {
+        for (int row = 0; row < pc::textRows; ++row) {
+            for (int column = 0; column < pc::textColumns; ++column) {
+                const int n = row * pc::textColumns + column + flip;
+                pc::cellAt(column, row) = pc::Cell{static_cast<uint8_t>('a' + n % 26), 0x1E};
+            }
+        }
     } else if ((word & 0xFF) == 'f') {
         for (int row = 0; row < pc::textRows; ++row) {
             for (int column = 0; column < pc::textColumns; ++column) {
