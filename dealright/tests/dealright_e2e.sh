@@ -31,6 +31,15 @@ wait_for() {
     done
 }
 keys() { t send-keys -t e2e "$@"; }
+# Writes the screen to $1 once two captures 0.3 s apart agree (at most 10 s).
+stable_screen() {
+    local i=0
+    screen > "$1"
+    while sleep 0.3; screen > "$1.next"; ! cmp -s "$1" "$1.next"; do
+        mv "$1.next" "$1"
+        i=$((i + 1)); [ $i -ge 33 ] && fail "the screen never settled"
+    done
+}
 
 # After the program: its exit code and whether the terminal is back in cooked mode.
 t new-session -d -s e2e -x 80 -y 25 \
@@ -65,15 +74,14 @@ while [ "$hands" -lt 1 ] || [ "$menu_tried" = no ]; do
         sleep 0.2; waited=$((waited + 1)); [ "$waited" -ge 150 ] && fail "the deal did not reach the turn"
     done
     if has "Space=HIT" && ! has "Press a key to continue."; then
-        sleep 0.5
         if [ "$menu_tried" = no ]; then
-            screen > "$work/before"
+            stable_screen "$work/before"
             keys F10
             wait_for "PLAY !" 5
             wait_for "Review Play" 5
             keys Enter
-            sleep 0.5
-            screen > "$work/after"
+            sleep 0.3
+            stable_screen "$work/after"
             diff "$work/before" "$work/after" >/dev/null || { diff "$work/before" "$work/after"; fail "the turn came back changed"; }
             menu_tried=yes
         fi
