@@ -5,6 +5,8 @@
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
 #include "verbomat/shell/file_selection.hpp"
+#include "verbomat/shell/report.hpp"
+#include "verbomat/shell/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +80,26 @@ void listTenThousandFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(listTenThousandFiles)->Unit(benchmark::kMillisecond);
+
+// The preview reads a sparse file of zero bytes to its end: none is shown, so
+// it must read as fast as the blocks come.
+void previewOfZeroBytes(benchmark::State& state) {
+    Folder folder;
+    const std::filesystem::path path = folder.path / "zeros.txt";
+    { std::ofstream(path).put('\0'); }
+    const auto megabytes = static_cast<uintmax_t>(state.range(0));
+    std::filesystem::resize_file(path, megabytes * 1024u * 1024u);
+    for (auto _ : state) {
+        pc::headless::install();
+        verbomat::shell = verbomat::ShellState{};
+        verbomat::initScreen();
+        verbomat::shell.fileSpec = path.string();
+        verbomat::shell.document = pc::dos::open(path.string(), pc::dos::OpenMode::Read);
+        verbomat::showSamplePreview();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * megabytes * 1024u * 1024u));
+}
+BENCHMARK(previewOfZeroBytes)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -57,7 +57,7 @@ bool escapePressed() {
 // One byte, its error checked; false (stop set) when the read failed.
 bool readChecked(uint8_t& byte) {
     byte = readTextByte(*sampler.document);
-    if (reportIoError()) {
+    if (reportReadError(*sampler.document)) {
         sampler.stop = true;
         return false;
     }

@@ -14,12 +14,13 @@ constexpr uint8_t ctrlZ = 26;
 
 struct TextReader {
     pc::dos::Handle handle = pc::dos::noHandle;
-    std::array<uint8_t, 4096> block{};
+    std::array<uint8_t, 65536> block{};
     int32_t blockLength = 0;
     int32_t blockPosition = 0;
     bool exhausted = false;        // no more bytes will come from the file
     bool lineFeedOwed = false;     // a carriage return was made up for a bare line feed
     bool lastWasCarriageReturn = false;
+    bool errorPending = false;     // a read failed and its code waits to be reported
 };
 
 void attachReader(TextReader& reader, pc::dos::Handle handle);
@@ -50,8 +51,13 @@ inline uint8_t readTextByte(TextReader& reader) {
 // it answers false, so the caller reads on and meets the error.
 inline bool atTextEnd(TextReader& reader) {
     if (reader.lineFeedOwed) return false;
-    if (reader.blockPosition >= reader.blockLength && !refill(reader)) return pc::dos::peekError() == 0;
+    if (reader.blockPosition >= reader.blockLength && !refill(reader)) return !reader.errorPending;
     return reader.block[static_cast<size_t>(reader.blockPosition)] == ctrlZ;
 }
+
+// Passes over the control bytes in the current block that mean nothing to a
+// reader that drops them (all below 32 but line feed, carriage return and
+// Ctrl-Z); returns how many it passed.
+int32_t skipControlBytes(TextReader& reader);
 
 }  // namespace verbomat

@@ -236,6 +236,7 @@ void showSamplePreview() {
                 ended = true;
                 break;
             }
+            pollCountdown -= skipControlBytes(reader);
             if (--pollCountdown <= 0) {
                 pollCountdown = previewPollInterval;
                 if (pollKey() == 27) {
@@ -244,7 +245,7 @@ void showSamplePreview() {
                 }
             }
             const uint8_t byte = readTextByte(reader);
-            if (reportIoError()) {
+            if (reportReadError(reader)) {
                 done = true;
                 break;
             }
