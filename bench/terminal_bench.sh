@@ -3,7 +3,8 @@
 #   - CPU used while it waits 10 s for a key (goal: below 0.5% of one core),
 #   - bytes written to the terminal for one changed cell and for a full-screen
 #     change (recorded through script(1)),
-#   - start-up time from exec to the first frame.
+#   - start-up time from exec to the first frame,
+#   - time until a lone Esc is known to be the Esc key.
 # Usage: bench/terminal_bench.sh [path/to/pc_termdemo]
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,22 +37,44 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # ---- idle CPU and start-up time
 t new-session -d -s bench -x 80 -y 25 \
-    "sh -c 'date +%s%N > $work/t0; echo \$\$ > $work/pid; exec env TERM=xterm-256color PC_TERMDEMO_BENCH=1 PC_TERMDEMO_FIRST_FRAME=$work/t1 $demo'"
+    "sh -c 'date +%s%N > $work/t0; echo \$\$ > $work/pid; exec env TERM=xterm-256color PC_TERMDEMO_BENCH=1 PC_TERMDEMO_FIRST_FRAME=$work/t1 PC_TERMDEMO_KEY_TIMES=$work/keys $demo'"
 wait_file "$work/t1" || { echo "pc_termdemo did not start"; exit 1; }
 pid=$(cat "$work/pid")
 t0=$(cat "$work/t0")
-t1=$(cat "$work/t1")
+t1=$(awk '{print $2}' "$work/t1")
 sleep 1
 ns0=$(cpu_ns "$pid"); k0=$(ticks "$pid")
 sleep 10
 ns1=$(cpu_ns "$pid"); k1=$(ticks "$pid")
 hz=$(getconf CLK_TCK)
+
+# Time from sending a key to the program holding its key word: a lone Esc
+# is only known for one once the escape delay has passed.
+latency() {  # key, word: prints ms (best of five)
+    local best="" i before line after
+    for ((i = 0; i < 5; i++)); do
+        : > "$work/keys"
+        before=$(date +%s%N)
+        t send-keys -t bench "$1"
+        for ((j = 0; j < 200; j++)); do grep -q "^$2 " "$work/keys" && break; sleep 0.01; done
+        line=$(grep "^$2 " "$work/keys" | head -1)
+        after=${line#* }
+        [ -n "$after" ] || { echo "?"; return; }
+        ms=$(( (after - before) / 1000 ))
+        if [ -z "$best" ] || ((ms < best)); then best=$ms; fi
+    done
+    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+esc_ms=$(latency Escape 011B)
+a_ms=$(latency a 1E61)
 t kill-server >/dev/null 2>&1
 
 awk -v a="$t0" -v b="$t1" 'BEGIN { printf "start-up to first frame:        %.1f ms\n", (b - a) / 1e6 }'
 awk -v a="$ns0" -v b="$ns1" -v k="$((k1 - k0))" -v hz="$hz" 'BEGIN {
     printf "CPU while waiting 10 s:         %.4f%% of one core (%.2f ms on CPU; %d clock ticks)  goal < 0.5%%\n",
            (b - a) / 1e7 / 10, (b - a) / 1e6, k }'
+
+echo "Esc key answered after:         $esc_ms ms (a letter: $a_ms ms; goal for Esc < 50 ms)"
 
 # ---- bytes written for one cell and for a full screen
 t new-session -d -s bytes -x 80 -y 25 \

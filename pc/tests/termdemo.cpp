@@ -4,8 +4,9 @@
 //
 // For the benchmark, PC_TERMDEMO_BENCH=1 turns the log off; then "1"
 // changes one cell, "t" the text of every cell in one colour, "f" every
-// cell's text and colours, and PC_TERMDEMO_FIRST_FRAME names a
-// file that gets the wall-clock time (ns) at which the first frame was out.
+// cell's text and colours; PC_TERMDEMO_FIRST_FRAME names a file that gets
+// the wall-clock time (ns) at which the first frame was out, and
+// PC_TERMDEMO_KEY_TIMES one that gets each key word with the time it came.
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
 
@@ -60,13 +61,15 @@ void log(const std::string& line) {
     write(logColumn, row, line, 0x0A);
 }
 
-void writeFirstFrameTime() {
-    const char* path = std::getenv("PC_TERMDEMO_FIRST_FRAME");
+// Appends the wall-clock time in ns (and a key word) to the file the
+// environment variable names, if it does.
+void noteTime(const char* variable, const char* mode, uint16_t word) {
+    const char* path = std::getenv(variable);
     if (path == nullptr) return;
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    if (FILE* f = std::fopen(path, "w")) {
-        std::fprintf(f, "%lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    if (FILE* f = std::fopen(path, mode)) {
+        std::fprintf(f, "%04X %lld\n", word, static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
         std::fclose(f);
     }
 }
@@ -104,12 +107,13 @@ int main() {
     pc::mouseButtons();  // as a program resets the driver: its reports now wake the waits
     drawChart();
     pc::present();
-    writeFirstFrameTime();
+    noteTime("PC_TERMDEMO_FIRST_FRAME", "w", 0);
     for (;;) {
         pc::waitForInput(-1);
         while (pc::keyWaiting()) {
             const uint16_t word = pc::readKeyWord();
             if (bench) {
+                noteTime("PC_TERMDEMO_KEY_TIMES", "a", word);
                 benchKey(word);
                 continue;
             }
