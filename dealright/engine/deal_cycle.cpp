@@ -11,6 +11,13 @@ DealHook dealHook = nullptr;
 int speed() { return table().playingSpeed; }
 
 void showGameOver() {
+    drawGameOverScreen();
+    pc::pause(3000);
+    endProgram();
+}
+}  // namespace
+
+void drawGameOverScreen() {
     clearToTable(1, 1, 80, 25);
     printAt(25, 10, 4, 7, "\xDA" + std::string(28, '\xC4') + "\xBF");
     printAt(25, 11, 4, 7, "\xB3" + std::string(28, ' ') + "\xB3");
@@ -19,10 +26,7 @@ void showGameOver() {
     printAt(24, 11, 8, 0, "\xDB");
     printAt(24, 12, 8, 0, "\xDB");
     printAt(24, 13, 8, 0, std::string(30, '\xDB'));
-    pc::pause(3000);
-    endProgram();
 }
-}  // namespace
 
 void setDealHook(DealHook hook) { dealHook = hook; }
 

@@ -91,6 +91,8 @@ void dealCards();
 void playDeal();
 void upkeep();
 void gameOverCheck();
+// The felt with the framed "GAME OVER" and its shadow.
+void drawGameOverScreen();
 void rollHistory();
 
 // Test hook: called at these points of every deal (nullptr: none).

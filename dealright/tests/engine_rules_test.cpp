@@ -386,6 +386,25 @@ TEST(Upkeep, GameOverWhenTheLastSeatRunsOut) {
     EXPECT_TRUE(pc::textScreen().cursorVisible);
 }
 
+TEST_F(EngineRules, GameOverScreen) {
+    namespace hk = pc::headless;
+    auto times = [](int n, const std::string& utf8) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += utf8;
+        return out;
+    };
+    drawGameOverScreen();
+    EXPECT_EQ(hk::textAt(24, 9, 30), "┌" + times(28, "─") + "┐");
+    EXPECT_EQ(hk::textAt(24, 10, 30), "│" + std::string(9, ' ') + "GAME OVER" + std::string(10, ' ') + "│");
+    EXPECT_EQ(hk::textAt(24, 11, 30), "└" + times(28, "─") + "┘");
+    EXPECT_EQ(hk::attributeAt(34, 10), 0x30) << "black on cyan";
+    EXPECT_EQ(hk::attributeAt(24, 10), 0x74) << "red on light grey";
+    EXPECT_EQ(hk::textAt(23, 10, 1) + hk::textAt(23, 11, 1), "██");
+    EXPECT_EQ(hk::textAt(23, 12, 30), times(30, "█"));
+    EXPECT_EQ(hk::attributeAt(40, 12), 0x08);
+    EXPECT_EQ(hk::textAt(0, 0, 3), "░░░");
+}
+
 // ------------------------------------------------------------- history
 TEST(History, CardTextIsCutAtTwelveCharacters) {
     auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
