@@ -441,6 +441,9 @@ private:
     }
 
     bool post() {
+        // While the notice asks for a larger terminal the program is not
+        // seen, so it is not steered blind either.
+        if (COLS < textColumns || LINES < textRows) events.clear();
         bool any = false;
         for (const InputEvent& e : events) {
             if (e.kind == InputEvent::Kind::Key) {

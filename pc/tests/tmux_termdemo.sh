@@ -68,8 +68,12 @@ mouse $'\e[<0;36;7M'
 wait_for "MOUSE 1 30,5 +80,-80" || fail "mouse cell not relative to the centred screen"
 t resize-window -t demo -x 60 -y 20
 wait_for "please enlarge it" || fail "no notice in a small terminal"
+t send-keys -t demo z  # not for a program that cannot be seen
 t resize-window -t demo -x 80 -y 25
 wait_for "events:" || fail "screen not back after enlarging"
+t send-keys -t demo y
+wait_for "KEY 1579" || fail "key after enlarging not reported"
+t capture-pane -p -t demo | grep -qF "KEY 2C7A" && fail "a key typed under the notice reached the program"
 
 kill -TERM "$demo_pid"
 for ((i = 0; i < 100; i++)); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
