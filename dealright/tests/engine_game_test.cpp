@@ -160,6 +160,24 @@ TEST(Game, PClosingTheDoublingMessageSplitsAtTheDoubledBet) {
     EXPECT_EQ(at(2, 24, 6), " LOSE ");
 }
 
+TEST(Game, DealerNaturalSkipsTheTurns) {
+    const std::vector<int16_t> deck{card(10, spades), card(10, clubs), card(13, clubs), card(1, hearts),
+                                    card(8, spades),  card(9, clubs),  card(7, clubs),  card(13, hearts),
+                                    card(10, diamonds), card(1, spades)};
+    auto shown = play(deck, {Up, Enter}, 1000);
+    ASSERT_TRUE(shown.scriptRanDry) << shown.failure;
+    EXPECT_TRUE(hk::find(" Dealer has a NATURAL! ")) << hk::screenText();
+    EXPECT_EQ(at(28, 3, 2), "10") << "the hole card turned up";
+    EXPECT_FALSE(hk::find("Space=HIT")) << "no seat plays";
+
+    auto settled = play(deck, {Up, Enter}, 7000);  // the natural message times out
+    ASSERT_TRUE(settled.scriptRanDry);
+    EXPECT_EQ(at(6, 3, 15), " Dealer has 21 ");
+    EXPECT_EQ(at(11, 24, 6), " DRAW ") << "seat 4's natural ties with the dealer's";
+    EXPECT_EQ(table().seats[4].bet, 10);
+    EXPECT_EQ(at(70, 24, 6), " LOSE ") << hk::screenText();
+}
+
 TEST(Game, HintsForAPairThenTheTotal) {
     const auto deck = deckWithSeat4(8, hearts, 8, diamonds, {});
     auto pair = play(deck, {Up, Enter, settle, letter('h')}, 1000);
