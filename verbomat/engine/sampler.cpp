@@ -188,8 +188,13 @@ void countWordsAndSyllables() {
 }
 
 // Matches of the sentence's words against a table; the final mark of the
-// last word is removed first. False when Esc stopped the count.
+// last word is removed first. False (stop set) when the sample is complete
+// or Esc stopped the count.
 bool countMatches(std::span<const std::string_view> table, int16_t& matches) {
+    if (sampler.counts.words >= sampleWords) {
+        sampler.stop = true;
+        return false;
+    }
     const std::string& buffer = sampler.sentenceBuffer;
     const int16_t n = countWords(buffer);
     matches = 0;
@@ -207,10 +212,6 @@ bool countMatches(std::span<const std::string_view> table, int16_t& matches) {
 
 void countPersonal() {
     SampleCounts& counts = sampler.counts;
-    if (counts.words >= sampleWords) {
-        sampler.stop = true;
-        return;
-    }
     int16_t matches = 0;
     if (!countMatches(personalWordTable, matches)) return;
     const bool marked = sampler.sentenceBuffer.find_first_of(interestMarks) != std::string::npos;
@@ -220,10 +221,6 @@ void countPersonal() {
 
 void countNegative() {
     SampleCounts& counts = sampler.counts;
-    if (counts.words >= sampleWords) {
-        sampler.stop = true;
-        return;
-    }
     int16_t matches = 0;
     if (!countMatches(negativeWordTable, matches)) return;
     counts.negativeWords = saturated(counts.negativeWords + matches);

@@ -2,6 +2,7 @@
 
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
+#include "verbomat/engine/sampler.hpp"
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/help.hpp"
 #include "verbomat/shell/screen.hpp"
@@ -34,15 +35,6 @@ constexpr int namesPerRow = 4;
 constexpr int cellWidth = 15;
 // A name is shown in its cell less the one column that keeps it apart.
 constexpr size_t shownNameCells = cellWidth - 1;
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------- the picker
 struct Picker {
@@ -301,7 +293,7 @@ bool excludedName(const std::string& name) {
     if (dot == std::string::npos) return false;
     const std::string_view extension = std::string_view(name).substr(dot);
     return std::any_of(excludedExtensions.begin(), excludedExtensions.end(),
-                       [&](std::string_view excluded) { return sameIgnoringCase(extension, excluded); });
+                       [&](std::string_view excluded) { return sameWord(extension, excluded); });
 }
 
 std::vector<pc::dos::DirEntry> listDocuments(const std::string& directory, bool& errorReported) {

@@ -161,11 +161,15 @@ void showTitleScreen() {
     screenWriteCentred(21, 42, 66, c.titlePanel, "To Begin VERBOMAT");
     screenWriteCentred(23, 42, 66, c.titlePanel, " 2 ");
 
+    waitForKey(pc::key::Enter, "Continue       ", 0);
+}
+
+void waitForKey(uint16_t closingKey, std::string_view legend, int16_t topic) {
     for (;;) {
         const Key key = readKey();
-        if (key.is(pc::key::Enter)) return;
+        if (key.is(closingKey)) return;
         if (key.is(pc::key::F1)) {
-            helpScreen("Continue       ", 0);
+            helpScreen(legend, topic);
         } else {
             beep();
         }

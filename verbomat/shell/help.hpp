@@ -10,5 +10,8 @@ void showTitleScreen();
 // Topic 0 general, 1 menus and selection, 2 path entry, 3 evaluation rules;
 // shown until Esc.
 void helpScreen(std::string_view legend, int16_t topic);
+// Waits for the key that closes a screen; F1 shows the help topic with the
+// legend, every other key beeps.
+void waitForKey(uint16_t closingKey, std::string_view legend, int16_t topic);
 
 }  // namespace verbomat

@@ -35,29 +35,20 @@ std::string_view headingFor(EvaluationKind kind) {
     return {};
 }
 
-int16_t scoreFor(EvaluationKind kind) {
-    switch (kind) {
-        case EvaluationKind::ReadingEase: return report.scores.readingEaseScore;
-        case EvaluationKind::HumanInterest: return report.scores.humanInterestScore;
-        case EvaluationKind::Negativity: return report.scores.negativityScore;
-    }
-    return 0;
-}
+// The score, rating and category of the measure the report is about.
+struct Measure {
+    int16_t score = 0;
+    std::string_view rating;
+    std::string_view category;
+};
 
-std::string_view ratingFor(EvaluationKind kind) {
+Measure measureOf(EvaluationKind kind) {
+    const Scores& s = report.scores;
     switch (kind) {
-        case EvaluationKind::ReadingEase: return report.scores.readingEaseRating;
-        case EvaluationKind::HumanInterest: return report.scores.humanInterestRating;
-        case EvaluationKind::Negativity: return report.scores.negativityRating;
-    }
-    return {};
-}
-
-std::string_view categoryFor(EvaluationKind kind) {
-    switch (kind) {
-        case EvaluationKind::ReadingEase: return report.scores.readingEaseCategory;
-        case EvaluationKind::HumanInterest: return report.scores.humanInterestCategory;
-        case EvaluationKind::Negativity: return report.scores.negativityCategory;
+        case EvaluationKind::ReadingEase: return {s.readingEaseScore, s.readingEaseRating, s.readingEaseCategory};
+        case EvaluationKind::HumanInterest:
+            return {s.humanInterestScore, s.humanInterestRating, s.humanInterestCategory};
+        case EvaluationKind::Negativity: return {s.negativityScore, s.negativityRating, s.negativityCategory};
     }
     return {};
 }
@@ -76,8 +67,9 @@ std::string scaleRuler() {
 std::vector<std::string> commentPieces(EvaluationKind kind) {
     const SampleCounts& n = report.counts;
     const DerivedValues& d = report.derived;
-    const std::string rating(ratingFor(kind));
-    const std::string category(categoryFor(kind));
+    const Measure measure = measureOf(kind);
+    const std::string rating(measure.rating);
+    const std::string category(measure.category);
     std::vector<std::string> pieces;
     switch (kind) {
         case EvaluationKind::ReadingEase:
@@ -155,23 +147,16 @@ void showReport(EvaluationKind kind) {
     const std::string_view heading = headingFor(kind);
     const std::string name = shownName(pc::dos::nameOf(shell.fileSpec), 47 - heading.size());
     screenWrite(6, 29, labelAttr, name + std::string(heading));
-    screenWrite(7, 29, labelAttr, std::string(ratingFor(kind)) + "..." + std::string(categoryFor(kind)));
+    const Measure measure = measureOf(kind);
+    screenWrite(7, 29, labelAttr, std::string(measure.rating) + "..." + std::string(measure.category));
 
     const std::vector<std::string> lines = composeComment(kind);
     for (size_t k = 0; k < lines.size() && k < 7; ++k) screenWrite(15 + static_cast<int>(k), 7, labelAttr, lines[k]);
 
-    const int barLength = scoreFor(kind) / 2 + 1;
+    const int barLength = measure.score / 2 + 1;
     screenFill(10, 15, 1, barLength, colours().workArea, screen.monochrome ? 178 : 219);
 
-    for (;;) {
-        const Key key = readKey();
-        if (key.is(pc::key::Esc)) break;
-        if (key.is(pc::key::F1)) {
-            helpScreen("Evaluation     ", 3);
-        } else {
-            beep();
-        }
-    }
+    waitForKey(pc::key::Esc, "Evaluation     ", 3);
     screenRestore(whole);
 }
 
