@@ -13,6 +13,7 @@ demo=${1:-$here/build/pc/tests/pc_termdemo}
 command -v tmux >/dev/null || { echo "tmux is needed"; exit 1; }
 command -v script >/dev/null || { echo "script (util-linux) is needed"; exit 1; }
 
+unset TMUX
 socket="pc_termbench_$$"
 t() { tmux -L "$socket" -f /dev/null "$@"; }
 work=$(mktemp -d)

@@ -6,6 +6,7 @@ set -u
 demo=${1:?usage: tmux_termdemo.sh path/to/pc_termdemo}
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 
+unset TMUX
 socket="pc_termdemo_$$_$RANDOM"
 t() { tmux -L "$socket" -f /dev/null "$@"; }
 work=$(mktemp -d)
@@ -85,5 +86,24 @@ wait_for 'done-42' || fail "the shell did not answer after the program ended"
 screen=$(t capture-pane -p -t demo)
 grep -q 'isig icanon echo' <<<"$screen" || fail "terminal not in cooked mode"
 grep -qF 'events:' <<<"$screen" && fail "still on the program's screen"
+
+# Ctrl-Z gives the shell back in cooked mode, fg redraws, Ctrl-C ends.
+t send-keys -t demo "clear; $demo" Enter
+wait_for 'events:' || fail "pc_termdemo did not start a second time"
+t send-keys -t demo C-z
+wait_for 'Stopped' || fail "Ctrl-Z did not suspend"
+t send-keys -t demo "stty -a | tr ' ' '\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo; echo stop-\$((6*7))" Enter
+wait_for 'stop-42' || fail "no shell while suspended"
+t capture-pane -p -t demo | grep -q 'icanon echo' || fail "terminal not in cooked mode while suspended"
+t send-keys -t demo "fg" Enter
+wait_for 'events:' || fail "no redraw after fg"
+t send-keys -t demo F2
+wait_for "KEY 3C00" || fail "no keys after fg"
+t send-keys -t demo C-c
+t send-keys -t demo "clear; stty -a | tr ' ' '\n' | grep -xE -- '-?(icanon|echo)' | tr '\n' ' '; echo; echo end-\$((6*7))" Enter
+wait_for 'end-42' || fail "no shell after Ctrl-C"
+screen=$(t capture-pane -p -t demo)
+grep -q 'icanon echo' <<<"$screen" || fail "terminal not in cooked mode after Ctrl-C"
+grep -qF 'events:' <<<"$screen" && fail "still on the program's screen after Ctrl-C"
 echo "PASS"
 exit 0
