@@ -1,6 +1,8 @@
 // Whole sessions of the program on the headless PC, asserted on the screen.
 #include "test_support.hpp"
+#include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/file_selection.hpp"
+#include "verbomat/shell/report.hpp"
 #include "verbomat/shell/screen.hpp"
 #include "verbomat/shell/shell.hpp"
 #include "verbomat/shell/state.hpp"
@@ -645,6 +647,94 @@ TEST_F(Session, FileDeletedAfterTheListing) {
     ASSERT_TRUE(r.scriptRanDry);
     EXPECT_EQ(text(24, 29, 24), "File gone.txt Not Found.");
     EXPECT_EQ(attr(24, 29), 79);
+
+    // Once acknowledged, the preview has nothing to read or close: no second
+    // message for the same failure, and no document left to evaluate.
+    key(Esc);
+    r = pc::headless::run([&] {
+        showSamplePreview();
+        readKey();
+    });
+    EXPECT_FALSE(r.scriptRanDry);
+    EXPECT_EQ(pc::headless::eventsLeft(), 0u);
+    EXPECT_FALSE(shell.fileSelected);
+    EXPECT_FALSE(shows("Not Open"));
+    EXPECT_TRUE(shows("Evaluation Sample of " + folder.dir() + "gone.txt"));
+}
+
+TEST_F(Session, ErrorMessages) {
+    shell = ShellState{};
+    shell.fileMask = "NAME.TXT";
+    shell.currentDrive = "/media/usb/";
+    EXPECT_EQ(errorMessage(2), "File NAME.TXT Not Found.");
+    EXPECT_EQ(errorMessage(3), "Invalid Path.");
+    EXPECT_EQ(errorMessage(152), "/media/usb/ Drive NOT Ready.  Please insert a disk.");
+    EXPECT_EQ(errorMessage(206), "Unknown DOS Error Number : 206.");
+    EXPECT_EQ(errorMessage(5), "Access denied to File NAME.TXT.");
+
+    // Shown on the message line, cut to 50 characters; nothing when no code
+    // is pending.
+    keys({Space, Esc});
+    bool first = false;
+    bool second = true;
+    shell.fileMask = std::string(60, 'n') + ".txt";
+    pc::headless::run([&] {
+        initScreen();
+        pc::dos::setError(2);
+        first = reportIoError();
+        second = reportIoError();
+        readKey();
+    });
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(beeps(), 1);  // the Space before Esc
+    EXPECT_EQ(pc::headless::tones().front().frequency_hz, 800);
+
+    pc::headless::install();
+    pc::dos::setError(2);
+    auto r = pc::headless::run([] {
+        initScreen();
+        reportIoError();
+    });
+    EXPECT_EQ(text(24, 16, 50), "File " + std::string(45, 'n'));
+    EXPECT_EQ(text(24, 15, 1), " ");
+    EXPECT_EQ(text(1, 9, 15), "Continue       ");
+
+    // The message line itself cuts at 70.
+    pc::headless::install();
+    r = pc::headless::run([] {
+        initScreen();
+        messageLine(std::string(80, 'm'));
+    });
+    EXPECT_EQ(text(24, 6, 70), std::string(70, 'm'));
+    EXPECT_EQ(text(24, 76, 1), " ");
+}
+
+TEST_F(Session, DirectoryLongerThanThePathField) {
+    std::filesystem::path deep = folder.path;
+    for (int i = 0; i < 4; ++i) deep /= "a-rather-long-directory-name-" + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    const std::string deepDir = deep.string() + "/";
+    // Enter on the untouched, cut field changes nothing and reports nothing.
+    keys({Enter, Enter, Enter, Enter, Esc, Right});
+    {
+        InFolder in(deepDir);
+        const auto r = pc::headless::run([] { runProgram(); });
+        EXPECT_TRUE(r.scriptRanDry);
+    }
+    EXPECT_FALSE(shows("Invalid Path."));
+    EXPECT_EQ(attr(2, 25), 11);
+    EXPECT_TRUE(shows("File Spec: " + deepDir.substr(0, 49)));
+    // ".." from there goes one level up.
+    pc::headless::install();
+    keys({Enter, Enter, Enter, CtrlEnd});
+    pc::headless::type("..");
+    keys({Enter, Esc});
+    {
+        InFolder in(deepDir);
+        pc::headless::run([] { runProgram(); });
+    }
+    EXPECT_EQ(shell.currentDirectory, deep.parent_path().string() + "/");
 }
 
 TEST_F(Session, DirectoryWithoutReadPermission) {
