@@ -79,7 +79,7 @@ echo "Esc key answered after:         $esc_ms ms (a letter: $a_ms ms; goal for E
 
 # ---- bytes written for one cell and for a full screen
 t new-session -d -s bytes -x 80 -y 25 \
-    "script -q -f -c 'env TERM=xterm-256color PC_TERMDEMO_BENCH=1 $demo' $work/typescript"
+    "script -q -f -c 'sh -c \"echo \\\$\\\$ > $work/pid2; exec env TERM=xterm-256color PC_TERMDEMO_BENCH=1 $demo\"' $work/typescript"
 wait_file "$work/typescript" || { echo "script did not start"; exit 1; }
 sleep 0.3
 first=$(settle "$work/typescript")
@@ -93,6 +93,8 @@ t send-keys -t bytes f
 full=$(settle "$work/typescript")
 t send-keys -t bytes f
 full2=$(settle "$work/typescript")
+# script(1) outlives a hang-up of its pane: end the program itself.
+kill -TERM "$(cat "$work/pid2")" 2>/dev/null
 echo "first frame (glyph chart):      $first bytes (with the typescript header)"
 echo "one changed cell:               $((one - first)) bytes (and $((back - one)) changing it back)"
 echo "full-screen change of text:     $((text - back)) bytes (every cell a new letter, one colour)"
