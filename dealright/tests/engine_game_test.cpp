@@ -249,6 +249,27 @@ TEST(ManualBet, F5EndsWithFiveOfEachColour) {
     EXPECT_EQ(at(10, 22, 8), "$220.00 ");
 }
 
+TEST(ManualBet, F5StopsWhenNoColourCanTakeAChip) {
+    hk::install();
+    hk::keys({F5, Enter});
+    auto r = hk::run([] {
+        setupToolkit();
+        resetTable();
+        drawBettingScreen();
+        // Whites full on the square, reds full, no blue left to add: the fill cannot go on.
+        Seat& seat = table().seats[4];
+        seat.stacks = ChipStacks{{3, 0, 0, 0}};
+        seat.chips = 3;
+        seat.betStacks = ChipStacks{{5, 5, 4, 0}};
+        seat.bet = 70;
+        manualBet(4);
+        pc::exitProgram(0);
+    });
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(table().seats[4].bet, 70) << "placed by hand with Enter after the fill gave up";
+    EXPECT_EQ(table().seats[4].chips, 3);
+}
+
 TEST(ManualBet, TheLastBlueBreaksABrownAndTheHintCountsTheShoe) {
     hk::install();
     hk::setIdleLimit(500);
