@@ -21,8 +21,14 @@ constexpr int defaultWidth = 960;
 constexpr int defaultHeight = 720;
 constexpr int toneVolume = 4000;
 
+// The audio device is opened for a tone and closed again after a while
+// without one: an open device wakes its thread many times a second.
+constexpr Uint32 speakerLinger_ms = 3000;
+
 struct Speaker {
+    bool available = false;  // the audio subsystem started
     SDL_AudioDeviceID device = 0;
+    Uint32 lastTone = 0;
     int sampleRate = 44100;
     std::atomic<int> frequency{0};
     double phase = 0.0;
@@ -134,9 +140,24 @@ public:
         }
         SDL_Event event;
         int got = 0;
-        if (timeout_ms < 0) got = SDL_WaitEvent(&event);
-        else if (timeout_ms == 0) got = SDL_PollEvent(&event);
-        else got = SDL_WaitEventTimeout(&event, timeout_ms);
+        for (;;) {
+            int32_t wait = timeout_ms;
+            bool lingering = false;
+            if (speaker.device != 0 && timeout_ms != 0) {
+                const Uint32 idle = SDL_GetTicks() - speaker.lastTone;
+                const auto left = static_cast<int32_t>(idle >= speakerLinger_ms ? 0 : speakerLinger_ms - idle);
+                if (timeout_ms < 0 || left < timeout_ms) {
+                    wait = left;
+                    lingering = true;
+                }
+            }
+            if (wait < 0) got = SDL_WaitEvent(&event);
+            else if (wait == 0) got = SDL_PollEvent(&event);
+            else got = SDL_WaitEventTimeout(&event, wait);
+            if (got != 0 || !lingering) break;
+            closeSpeaker();
+            if (timeout_ms >= 0) break;
+        }
         // A button change ends the batch, so the program sees a click's
         // press before its release.
         while (got != 0 && !handle(event)) got = SDL_PollEvent(&event);
@@ -145,7 +166,28 @@ public:
 
     uint32_t millis() override { return SDL_GetTicks() - startTicks; }
 
+    void openSpeaker() {
+        if (!speaker.available || speaker.device != 0) return;
+        SDL_AudioSpec want{};
+        SDL_AudioSpec have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = fillAudio;
+        want.userdata = &speaker;
+        speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (speaker.device != 0) speaker.sampleRate = have.freq > 0 ? have.freq : 44100;
+        else speaker.available = false;  // no device: silent from now on
+    }
+
+    void closeSpeaker() {
+        if (speaker.device != 0) SDL_CloseAudioDevice(speaker.device);
+        speaker.device = 0;
+    }
+
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
+        openSpeaker();
         if (speaker.device != 0) {
             speaker.frequency = frequency_hz;
             SDL_PauseAudioDevice(speaker.device, 0);
@@ -161,12 +203,13 @@ public:
         if (speaker.device != 0) {
             speaker.frequency = 0;
             SDL_PauseAudioDevice(speaker.device, 1);
+            speaker.lastTone = SDL_GetTicks();
         }
         if (dirty) render();
     }
 
     [[noreturn]] void exit(int code) override {
-        if (speaker.device != 0) SDL_CloseAudioDevice(speaker.device);
+        closeSpeaker();
         if (texture != nullptr) SDL_DestroyTexture(texture);
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         if (window != nullptr) SDL_DestroyWindow(window);
@@ -304,8 +347,27 @@ bool start(const char* title, std::string* error) {
     WindowBackend& b = backendInstance;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    // Without a display SDL would settle for a window nobody sees.
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        if (error != nullptr) *error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    // Only the drivers of the display that is set, so a failure is one line.
+    if (!set("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, !set("WAYLAND_DISPLAY") ? "x11" : !set("DISPLAY") ? "wayland" : "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error != nullptr) *error = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!set("SDL_VIDEODRIVER") && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        if (error != nullptr) *error = "no display could be opened";
+        SDL_Quit();
         return false;
     }
     b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, defaultWidth, defaultHeight,
@@ -322,18 +384,7 @@ bool start(const char* title, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(b.window, cgaWidth, cgaHeight);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        SDL_AudioSpec have{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = fillAudio;
-        want.userdata = &b.speaker;
-        b.speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (b.speaker.device != 0) b.speaker.sampleRate = have.freq > 0 ? have.freq : 44100;
-    }
+    b.speaker.available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     b.startTicks = SDL_GetTicks();
     resetMachine();
     setMousePresent(true);

@@ -81,9 +81,15 @@ xdotool key --window "$window" Return
 # ANIMALS: five pictures, ink black on white, cells 5..8 cleared, the KEYS
 # box and the header bar red.
 colours_at "picture page" 50 29 $black 54 61 $white 260 110 $black 260 170 $black 35 195 $red 300 5 $red
+# Keys without meaning beep (the tone takes its time) and change nothing.
+xdotool key --window "$window" Right Home
+colours_at "picture page after beeps" 50 29 $black 260 110 $black
 xdotool key --window "$window" Escape
 colours_at "browser again" 141 60 $white 3 165 $red
-xdotool key --window "$window" Escape
+# The keypad without Num Lock gives the arrows: the highlight moves down.
+xdotool key --window "$window" KP_Down
+colours_at "keypad down" 141 60 $black 141 68 $white
+xdotool key --window "$window" Escape 2>/dev/null
 
 status=""
 for _ in $(seq 50); do
@@ -94,5 +100,36 @@ program_pid_done=$program_pid
 program_pid=""
 if [ -z "$status" ]; then echo "FAILED: psgallery did not end after Esc"; kill "$program_pid_done"; exit 1; fi
 [ "$status" -eq 0 ] || { echo "FAILED: exit status $status"; failures=$((failures + 1)); }
+
+# Closing (here SIGTERM, which arrives as the same quit event as the window's
+# close button) leaves through the browser's own Esc, from a picture page too.
+(cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
+program_pid=$!
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+xdotool key --window "$window" Return
+colours_at "picture page before closing" 50 29 $black 35 195 $red
+kill -TERM "$program_pid"
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
+  sleep 0.1
+done
+if [ "$status" = "0" ]; then echo "ok: closed, exit status 0"; program_pid=""
+else echo "FAILED: closing gave status '${status:-still running}'"; failures=$((failures + 1)); fi
+
+# Without a display: one plain line on stderr and status 1.
+(cd "$work/library" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program") >/dev/null 2>"$work/error.txt"
+status=$?
+lines=$(wc -l <"$work/error.txt")
+if [ "$status" -ne 1 ] || [ "$lines" -ne 1 ]; then
+  echo "FAILED: without a display: status $status, stderr:"; cat "$work/error.txt"
+  failures=$((failures + 1))
+else
+  echo "ok: without a display: $(cat "$work/error.txt")"
+fi
 [ $failures -eq 0 ] && echo "window test passed"
 exit $((failures > 0))
