@@ -146,7 +146,7 @@ void showTitleScreen() {
     screenWriteCentred(14, 16, 38, c.titlePanel, "Reading Ease");
     screenWriteCentred(15, 16, 38, c.titlePanel, "Human Interest");
     screenWriteCentred(16, 16, 38, c.titlePanel, "Negativity");
-    screenWriteCentred(18, 16, 38, c.titlePanel, "Free to use and share");
+    screenWriteCentred(18, 16, 38, c.titlePanel, "Free to use and copy");
     screenWriteCentred(19, 16, 38, c.titlePanel, "with no registration");
     screenWriteCentred(20, 16, 38, c.titlePanel, "and no subscription.");
     screenWriteCentred(21, 16, 38, c.titlePanel, "Written for Linux.");
