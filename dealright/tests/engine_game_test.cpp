@@ -103,6 +103,20 @@ TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
     EXPECT_EQ(table().hands[4].total, 14);
 }
 
+TEST(Game, F10DuringTheDealOpensTheMenuAndTheDealGoesOn) {
+    auto inMenu = play(lowCards, {Up, Enter, F10});
+    ASSERT_TRUE(inMenu.scriptRanDry);
+    EXPECT_TRUE(hk::find("PLAY !")) << hk::screenText();
+    EXPECT_EQ(table().hands[0].total, 0) << "the dealer has no card yet";
+
+    auto dealt = play(lowCards, {Up, Enter, F10, Enter});
+    ASSERT_TRUE(dealt.scriptRanDry);
+    EXPECT_FALSE(hk::find("PLAY !"));
+    EXPECT_NE(hk::rowText(24).find("Space=HIT"), std::string::npos) << hk::screenText();
+    EXPECT_EQ(table().hands[4].total, 5);
+    EXPECT_EQ(table().hands[0].total, 17);
+}
+
 TEST(Game, StandSettlesEverySeat) {
     auto r = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, Space, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
