@@ -10,17 +10,21 @@ namespace {
 constexpr pc::ProgramInfo info{
     "verbomat",
     "Rates a text file for reading ease, human interest or negativity. Start it in a folder of text files.",
-    "Keys:\n"
-    "  Enter          leave the title screen; open a menu; run the highlighted item\n"
-    "  Left, Right    move along the menu bar or to the next pull-down\n"
-    "  Up, Down       move in a pull-down\n"
-    "  Arrow keys     move in the document list\n"
-    "  F1             help for the screen in front\n"
-    "  Esc            close a pull-down, a list, a report or a message; on the menu bar: Quit\n"
+    "Keys (any other key beeps):\n"
+    "  Enter         title screen: begin; menu bar: open the menu; in a menu: run the item\n"
+    "  Left, Right   menu bar and open menus: the next menu to the left or right\n"
+    "  Up, Down      File and Evaluate menus: move the highlight\n"
+    "  Arrow keys    document list: move through the names\n"
+    "  Enter         document list: open the document and show its first lines\n"
+    "  F1            help for the screen in front\n"
+    "  Esc           close a menu, list, report, box, help or message; stop an evaluation;\n"
+    "                on the menu bar: open Quit (Enter there ends verbomat)\n"
     "Path entry (File, Change Directory):\n"
-    "  Left, Right, Home, End move the cursor; Del and Backspace delete;\n"
-    "  Ctrl-End clears the line; Enter changes; Esc leaves the directory as it was.\n"
-    "  Paths may be absolute, relative to the current directory, or start with ~/\n"};
+    "  Left, Right, Home, End   move the cursor\n"
+    "  Backspace, Del           delete left of / at the cursor\n"
+    "  Ctrl-End                 delete the whole line\n"
+    "  Enter                    change to the path: absolute, relative, or ~/...\n"
+    "  Esc                      keep the current directory\n"};
 
 }  // namespace
 

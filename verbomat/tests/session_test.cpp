@@ -261,6 +261,42 @@ TEST_F(Session, EvaluationsAndTheirReports) {
     EXPECT_EQ(text(1, 9, 15), "Main Menu      ");
 }
 
+TEST_F(Session, EscStopsTheEvaluation) {
+    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    keys({Right, Enter, Enter, Esc});
+    auto r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry);
+    EXPECT_TRUE(shows("File sample less than 100 words.  Cannot Evaluate.")) << r.failure;
+    EXPECT_FALSE(shows("Please wait while evaluating document"));
+}
+
+TEST_F(Session, ProgressBoxAndShadow) {
+    initScreen();
+    screenFill(1, 1, 25, 80, 0x1E, 219);
+    messageBox(11, 48, 63, "Please wait while evaluating document...", doubleFrame, true);
+    EXPECT_EQ(text(11, 16, 48), "█╔════════════════════════════════════════════╗█");
+    EXPECT_EQ(text(13, 17, 46), "║  Please wait while evaluating document...  ║");
+    EXPECT_EQ(text(15, 17, 1), "╚");
+    EXPECT_EQ(attr(11, 17), 48);
+    EXPECT_EQ(attr(13, 20), 63);
+    // The shadow: two columns right of rows 12-16, and row 16 from column 19;
+    // a full block in it turns black.
+    EXPECT_EQ(attr(11, 63), 0x1E);
+    EXPECT_EQ(attr(12, 63), 0);
+    EXPECT_EQ(attr(16, 64), 0);
+    EXPECT_EQ(attr(16, 19), 0);
+    EXPECT_EQ(attr(16, 18), 0x1E);
+    EXPECT_EQ(attr(16, 65), 0x1E);
+    screenFill(1, 1, 25, 80, 0x1E, 'x');
+    drawShadow(11, 17, 5, 46);
+    EXPECT_EQ(attr(12, 63), 7);
+    EXPECT_EQ(text(12, 63, 1), "x");
+}
+
 TEST_F(Session, PreviewOfTheChosenDocument) {
     std::string longLine(100, 'x');
     folder.write("a.txt", "First line\nSecond line\r\n" + longLine + "\n\tTabbed\n");
