@@ -83,7 +83,8 @@ LibraryFile openLibraryFile(const std::string& path, uint16_t recordSize) {
     LibraryFile library;
     library.path = path;
     const bool found = dos::findExact(path);
-    const std::string_view extension = extensionOf(dos::nameOf(path));
+    const std::string name = dos::nameOf(path);
+    const std::string_view extension = extensionOf(name);
     if (sameLetters(extension, ".DAT")) library.kind = 1;
     else if (sameLetters(extension, ".POG")) library.kind = 2;
     else if (sameLetters(extension, ".PNG")) library.kind = 3;

@@ -28,6 +28,9 @@ Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
+# The X and D-Bus client libraries keep allocations to the end; the leak
+# check of our own code is the headless tests'.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 mkdir "$work/library"
 "$make_samples" "$work/library" || { echo "cannot write the sample library"; exit 1; }
