@@ -86,15 +86,15 @@ void aboutBox() {
     screenRestore(whole);
 }
 
-enum class Action : uint8_t { StayOpen, BackToMenuBar, Quit };
+enum class Action : uint8_t { StayOpen, WorkAreaCleared, BackToMenuBar, Quit };
 
 Action act() {
     switch (shell.menuIndex) {
         case 0:
             if (shell.fileItem == 0) {
-                changeDirectory();
+                const bool changed = changeDirectory();
                 escLegend("Main Menu      ");
-                return Action::StayOpen;
+                return changed ? Action::WorkAreaCleared : Action::StayOpen;
             }
             if (selectDocument() && shell.fileSelected) return Action::BackToMenuBar;
             return Action::StayOpen;
@@ -135,7 +135,6 @@ void pullDownLoop() {
             } else if (key.is(pc::key::Right)) {
                 move = 1;
             } else if (key.is(pc::key::Enter)) {
-                const std::string directoryBefore = shell.currentDirectory;
                 const Action action = act();
                 if (action == Action::Quit) return;
                 if (action == Action::BackToMenuBar) {
@@ -146,7 +145,7 @@ void pullDownLoop() {
                 }
                 // A new directory cleared the work area: what the pull-down
                 // covers is the cleared screen now, not the old preview.
-                if (shell.currentDirectory != directoryBefore) under = screenSave(1, 1, 9, 80);
+                if (action == Action::WorkAreaCleared) under = screenSave(1, 1, 9, 80);
                 drawPullDown();
             } else {
                 beep();
