@@ -360,7 +360,7 @@ TEST_F(Session, ChangeDirectory) {
     r = session(folder);
     EXPECT_EQ(text(24, 34, 13), "Invalid Path.");
 
-    // A relative path: the new spec, the work area cleared, the document
+    // A relative path: the new file spec line, the work area cleared, the document
     // no longer selected; Quit restores the start-up directory.
     pc::headless::install();
     keys({Enter});
