@@ -247,6 +247,28 @@ TEST(ManualBet, ChipsMoveByKeysAndByTheFill) {
     EXPECT_EQ(table().seats[4].betStacks[white], 0);
 }
 
+TEST(ManualBet, TheMouseAddsAChipAndTheRightButtonBets) {
+    hk::install();
+    hk::setMouse(true);
+    hk::mouse(1);  // left click: a blue chip
+    hk::mouse(0);
+    hk::mouse(0, 0, 40);  // pointer down: the chip comes back
+    hk::mouse(1);
+    hk::mouse(0);
+    hk::mouse(2);  // right click: selection right and the bet placed
+    hk::mouse(0);
+    auto r = hk::run([] {
+        setupToolkit();
+        resetTable();
+        drawBettingScreen();
+        manualBet(4);
+        pc::exitProgram(0);
+    });
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(table().seats[4].bet, 10);
+    EXPECT_EQ(table().seats[4].chips, 290);
+}
+
 TEST(ManualBet, F5EndsWithFiveOfEachColour) {
     hk::install();
     hk::key(F5);
