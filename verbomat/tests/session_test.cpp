@@ -360,8 +360,8 @@ TEST_F(Session, ChangeDirectory) {
     r = session(folder);
     EXPECT_EQ(text(24, 34, 13), "Invalid Path.");
 
-    // A relative path: the new file spec line, the work area cleared, the document
-    // no longer selected; Quit restores the start-up directory.
+    // A relative path: the new file spec line, the work area cleared, the
+    // document no longer selected.
     pc::headless::install();
     keys({Enter});
     openPicker();
