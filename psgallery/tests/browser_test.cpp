@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "golden.hpp"
+#include "in_directory.hpp"
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
@@ -19,22 +20,9 @@ namespace {
 namespace hl = pc::headless;
 namespace key = pc::key;
 
-class Browsing : public ::testing::Test {
+class Browsing : public testing::InDirectory {
 protected:
-    void SetUp() override {
-        home = pc::dos::currentDirectory();
-        dir = testing::makeTempDir("browser");
-        ASSERT_TRUE(pc::dos::changeDirectory(dir));
-        hl::install();
-    }
-    void TearDown() override {
-        pc::dos::changeDirectory(home);
-        testing::removeTree(dir);
-    }
-    hl::RunResult runProgram() { return hl::run([] { psgallery::runProgram(); }); }
     void file(const std::string& name) { testing::writeBytes(dir + name, testing::nameFile(2)); }
-    std::string home;
-    std::string dir;
 };
 
 int rowY(int row) { return 61 + 8 * (row - 1); }

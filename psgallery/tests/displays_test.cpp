@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "golden.hpp"
+#include "in_directory.hpp"
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
@@ -17,24 +18,6 @@ namespace {
 namespace hl = pc::headless;
 namespace key = pc::key;
 using testing::Bytes;
-
-// A temporary directory made current for one program run.
-class InDirectory : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home = pc::dos::currentDirectory();
-        dir = testing::makeTempDir("display");
-        ASSERT_TRUE(pc::dos::changeDirectory(dir));
-        hl::install();
-    }
-    void TearDown() override {
-        pc::dos::changeDirectory(home);
-        testing::removeTree(dir);
-    }
-    hl::RunResult runProgram() { return hl::run([] { psgallery::runProgram(); }); }
-    std::string home;
-    std::string dir;
-};
 
 int cellX(int k) { return 44 + 92 * (k % 3); }
 int cellY(int k) { return 21 + 63 * (k / 3); }
@@ -55,7 +38,7 @@ size_t beeps() {
     return count;
 }
 
-using ImagePaging = InDirectory;
+using ImagePaging = testing::InDirectory;
 
 TEST_F(ImagePaging, PagesMoveBySinglePicturesAndBeepWhenNothingMoves) {
     const struct { int count; std::vector<uint16_t> keys; int first; size_t beeps; } cases[] = {
@@ -141,7 +124,7 @@ std::vector<int> drawnCodes() {
     return codes;
 }
 
-using FontPages = InDirectory;
+using FontPages = testing::InDirectory;
 
 TEST_F(FontPages, RunningTextFillsFiveLinesThenAsksForAKey) {
     testing::writeBytes(dir + "BIG.PFN", testing::fontFile(5, 20, 30));

@@ -13,6 +13,7 @@
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
+#include "in_directory.hpp"
 #include "screen_check.hpp"
 
 namespace psgallery {
@@ -22,34 +23,17 @@ namespace hl = pc::headless;
 namespace key = pc::key;
 using testing::Bytes;
 
-class BadInput : public ::testing::Test {
+class BadInput : public testing::InDirectory {
 protected:
-    void SetUp() override {
-        home = pc::dos::currentDirectory();
-        dir = testing::makeTempDir("bad");
-        ASSERT_TRUE(pc::dos::changeDirectory(dir));
-        hl::install();
-    }
-    void TearDown() override {
-        pc::dos::changeDirectory(home);
-        testing::removeTree(dir);
-    }
-    // Opens the only file there, pages through it, leaves; true when the
-    // program ended cleanly.
+    // Opens the only file there, pages through it and leaves.
     void viewAndLeave(const std::string& what) {
         hl::install();
         hl::keys({key::End, key::PgUp, key::Right, key::Down, key::Space, key::Space, key::Space});
         hl::keys({key::Esc, key::Esc, key::Esc, key::Esc});
-        const hl::RunResult r = hl::run([] { psgallery::runProgram(); });
+        const hl::RunResult r = runProgram();
         EXPECT_TRUE(r.exited) << what << ": " << r.failure;
         EXPECT_EQ(pc::dos::openHandleCount(), 0) << what;
     }
-    // Empties the directory (it stays the current one).
-    void clearDirectory() {
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) testing::removeTree(entry.path());
-    }
-    std::string home;
-    std::string dir;
 };
 
 TEST_F(BadInput, EveryTypeTruncatedEmptyOrRandom) {
@@ -92,7 +76,7 @@ TEST_F(BadInput, AHeaderCountFarBeyondTheFile) {
     pog.insert(pog.end(), two.begin(), two.end());
     testing::writeBytes(dir + "BIG.POG", pog);
     hl::keys({key::End});
-    const hl::RunResult r = hl::run([] { psgallery::runProgram(); });
+    const hl::RunResult r = runProgram();
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     EXPECT_TRUE(testing::showsText(44, 1, "BIG:  65535 images", 0, 2));
     // Records past the end show a blank caption and a white picture.
@@ -131,7 +115,7 @@ TEST_F(BadInput, TenThousandEntries) {
     EXPECT_TRUE(std::is_sorted(browser.fileEntries.begin(), browser.fileEntries.end(),
                                [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; }));
     hl::keys({key::End, key::PgUp, key::Left, key::End, key::Esc});
-    const hl::RunResult r = hl::run([] { psgallery::runProgram(); });
+    const hl::RunResult r = runProgram();
     EXPECT_TRUE(r.exited) << r.failure;
 }
 
@@ -141,7 +125,7 @@ TEST_F(BadInput, AnUnreadableDirectoryListsNothing) {
     testing::writeOldPs(dir + "LOCKED/", "HIDDEN", 1);
     ASSERT_EQ(chmod((dir + "LOCKED").c_str(), 0), 0);
     hl::keys({key::Left, key::Down, key::Enter});
-    const hl::RunResult r = hl::run([] { psgallery::runProgram(); });
+    const hl::RunResult r = runProgram();
     chmod((dir + "LOCKED").c_str(), 0755);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     EXPECT_EQ(browser.currentDirectory, dir + "LOCKED/");
@@ -156,7 +140,7 @@ TEST_F(BadInput, NamesThatAreNotUtf8AreShownWithQuestionMarks) {
     ASSERT_EQ(mkdir((dir + "d\xc3\x28").c_str(), 0755), 0);
     // The odd name sorts first; it opens with its own companion.
     hl::keys({key::Enter});
-    const hl::RunResult r = hl::run([] { psgallery::runProgram(); });
+    const hl::RunResult r = runProgram();
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     EXPECT_TRUE(testing::showsText(44, 1, "bad??:  2 images", 0, 2));
     EXPECT_TRUE(testing::showsPicture(44, 21, 1));
