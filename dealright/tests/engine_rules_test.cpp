@@ -405,6 +405,27 @@ TEST_F(EngineRules, GameOverScreen) {
     EXPECT_EQ(hk::textAt(0, 0, 3), "░░░");
 }
 
+TEST_F(EngineRules, CardFacesAndBacks) {
+    namespace hk = pc::headless;
+    drawCardFace(1, 1, Card{10, 3});
+    const std::vector<std::string> ten{"┌───────┐", "│10 ♥   │", "│  ♥♥♥  │", "│  ♥ ♥  │",
+                                       "│  ♥♥♥  │", "│   ♥ 10│", "└───────┘"};
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(hk::textAt(0, row, 9), ten[row]) << row;
+    EXPECT_EQ(hk::attributeAt(4, 2), 0x74) << "a red suit in red on light grey";
+    drawCardFace(11, 1, Card{12, 6});
+    const std::vector<std::string> queen{"┌───────┐", "│♠Q     │", "│▒▓▒▓▒  │", "│ ▒▓▒▓▒ │",
+                                         "│  ▒▓▒▓▒│", "│     ♠Q│", "└───────┘"};
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(hk::textAt(10, row, 9), queen[row]) << row;
+    EXPECT_EQ(hk::attributeAt(12, 1), 0x70);
+    drawCardBack(21, 1);
+    EXPECT_EQ(hk::textAt(20, 3, 9), "│▓▓▓▓▓▓▓│");
+    EXPECT_EQ(hk::attributeAt(20, 3), 0x13) << "cyan on blue";
+    pc::textScreen().adapter = pc::Adapter::Monochrome;
+    drawCardFace(31, 1, Card{1, 4});
+    EXPECT_EQ(hk::textAt(30, 3, 9), "│   ♦   │");
+    EXPECT_EQ(hk::attributeAt(34, 3), 0x70) << "black on a monochrome screen";
+}
+
 // ------------------------------------------------------------- history
 TEST(History, CardTextIsCutAtTwelveCharacters) {
     auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
