@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,18 @@ TEST(Game, HintsForAPairThenTheTotal) {
 }
 
 // --------------------------------------------------------- manual betting alone
+// Seat 4 bets on a fresh betting screen; `prepare` may change its money first.
+hk::RunResult betAlone(std::function<void(Seat&)> prepare = {}) {
+    return hk::run([prepare] {
+        setupToolkit();
+        resetTable();
+        drawBettingScreen();
+        if (prepare) prepare(table().seats[4]);
+        manualBet(4);
+        pc::exitProgram(0);
+    });
+}
+
 struct BetCase {
     const char* name;
     int chips;
@@ -225,15 +238,9 @@ TEST(ManualBet, ChipsMoveByKeysAndByTheFill) {
     for (const BetCase& c : cases) {
         hk::install();
         for (uint16_t k : c.keys) hk::key(k);
-        static int chips;
-        chips = c.chips;
-        auto r = hk::run([] {
-            setupToolkit();
-            resetTable();
-            table().seats[4].chips = static_cast<int16_t>(chips);
-            drawBettingScreen();
-            manualBet(4);
-            pc::exitProgram(0);
+        auto r = betAlone([&c](Seat& seat) {
+            seat.chips = static_cast<int16_t>(c.chips);
+            drawSeatChips(4);
         });
         ASSERT_TRUE(r.exited) << c.name << "\n" << r.failure;
         const Seat& seat = table().seats[4];
@@ -257,13 +264,7 @@ TEST(ManualBet, TheMouseAddsAChipAndTheRightButtonBets) {
     hk::mouse(0);
     hk::mouse(2);  // right click: selection right and the bet placed
     hk::mouse(0);
-    auto r = hk::run([] {
-        setupToolkit();
-        resetTable();
-        drawBettingScreen();
-        manualBet(4);
-        pc::exitProgram(0);
-    });
+    auto r = betAlone();
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(table().seats[4].bet, 10);
     EXPECT_EQ(table().seats[4].chips, 290);
@@ -272,13 +273,7 @@ TEST(ManualBet, TheMouseAddsAChipAndTheRightButtonBets) {
 TEST(ManualBet, F5EndsWithFiveOfEachColour) {
     hk::install();
     hk::key(F5);
-    auto r = hk::run([] {
-        setupToolkit();
-        resetTable();
-        drawBettingScreen();
-        manualBet(4);
-        pc::exitProgram(0);
-    });
+    auto r = betAlone();
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(table().seats[4].betStacks.count, (std::array<uint8_t, 4>{5, 5, 5, 0}));
     EXPECT_EQ(at(10, 2, 8), " $80.00 ");
@@ -288,18 +283,12 @@ TEST(ManualBet, F5EndsWithFiveOfEachColour) {
 TEST(ManualBet, F5StopsWhenNoColourCanTakeAChip) {
     hk::install();
     hk::keys({F5, Enter});
-    auto r = hk::run([] {
-        setupToolkit();
-        resetTable();
-        drawBettingScreen();
+    auto r = betAlone([](Seat& seat) {
         // Whites full on the square, reds full, no blue left to add: the fill cannot go on.
-        Seat& seat = table().seats[4];
         seat.stacks = ChipStacks{{3, 0, 0, 0}};
         seat.chips = 3;
         seat.betStacks = ChipStacks{{5, 5, 4, 0}};
         seat.bet = 70;
-        manualBet(4);
-        pc::exitProgram(0);
     });
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(table().seats[4].bet, 70) << "placed by hand with Enter after the fill gave up";
@@ -310,12 +299,9 @@ TEST(ManualBet, TheLastBlueBreaksABrownAndTheHintCountsTheShoe) {
     hk::install();
     hk::setIdleLimit(500);
     hk::keys({Up, letter('h')});
-    auto r = hk::run([] {
-        setupToolkit();
-        resetTable();
-        table().seats[4].chips = 120;
-        drawBettingScreen();
-        manualBet(4);
+    auto r = betAlone([](Seat& seat) {
+        seat.chips = 120;
+        drawSeatChips(4);
     });
     ASSERT_TRUE(r.scriptRanDry);
     const Seat& seat = table().seats[4];
