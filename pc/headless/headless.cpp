@@ -54,7 +54,9 @@ public:
     [[noreturn]] void exit(int code) override { throw ProgramExit{code}; }
 
     void pump(int32_t timeout_ms, bool wantInput) override {
-        if (wantInput) deliver();
+        // Handing over an event ends this wait: time moves on only while
+        // the program has nothing to take.
+        if (wantInput && deliver()) return;
         if (timeout_ms == 0) {
             if (wantInput && script.empty() && !inputPending()) countDryPoll();
             return;
@@ -69,7 +71,6 @@ public:
             if (wantInput) deliver();
             return;
         }
-        if (!script.empty() && wantInput) return;  // input was handed over
         if (timeout_ms < 0) {
             if (wantInput && !inputPending()) dry("the program waits for input and the script is empty");
             return;
@@ -95,13 +96,13 @@ private:
     }
 
     // One event at a time, and only once the program took the last one.
-    void deliver() {
+    bool deliver() {
         while (!script.empty()) {
-            if (inputPending()) return;
+            if (inputPending()) return false;
             Event& e = script.front();
             if (e.kind == Event::Kind::Wait) {
                 startWait();
-                if (clock_ms < waitEnd) return;
+                if (clock_ms < waitEnd) return false;
                 finishWait();
                 continue;
             }
@@ -114,8 +115,9 @@ private:
             script.pop_front();
             dryIdle_ms = 0;
             dryPolls = 0;
-            return;
+            return true;
         }
+        return false;
     }
 
     void countDryPoll() {
