@@ -118,7 +118,8 @@ public:
     std::array<uint8_t, cgaBytes> shownMemory{};
     std::array<uint8_t, 4> shownPalette{};
     uint8_t shownMode = 0xFF;
-    SDL_Rect screenRect{0, 0, defaultWidth, defaultHeight};
+    SDL_Rect screenRect{0, 0, defaultWidth, defaultHeight};  // in output pixels
+    double pixelsPerPoint = 1.0;  // output pixels per window unit (high-DPI)
 
     void present() override {
         const CgaScreen& cga = cgaScreen();
@@ -138,8 +139,6 @@ public:
             postKey(key::Esc);
             return;
         }
-        SDL_Event event;
-        int got = 0;
         for (;;) {
             int32_t wait = timeout_ms;
             bool lingering = false;
@@ -151,17 +150,39 @@ public:
                     lingering = true;
                 }
             }
-            if (wait < 0) got = SDL_WaitEvent(&event);
-            else if (wait == 0) got = SDL_PollEvent(&event);
-            else got = SDL_WaitEventTimeout(&event, wait);
+            // Waits without taking the event: drain decides what to take.
+            int got = 0;
+            if (wait < 0) got = SDL_WaitEvent(nullptr);
+            else if (wait == 0) {
+                SDL_PumpEvents();
+                got = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ? 1 : 0;
+            } else {
+                got = SDL_WaitEventTimeout(nullptr, wait);
+            }
             if (got != 0 || !lingering) break;
             closeSpeaker();
             if (timeout_ms >= 0) break;
         }
-        // A button change ends the batch, so the program sees a click's
-        // press before its release.
-        while (got != 0 && !handle(event)) got = SDL_PollEvent(&event);
+        // A button event left for the program: a pause must not spin on it.
+        if (!drain() && timeout_ms != 0) SDL_Delay(static_cast<Uint32>(timeout_ms < 0 ? 10 : std::min(timeout_ms, 10)));
         if (dirty) render();
+    }
+
+    static bool isButton(const SDL_Event& event) {
+        return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    }
+
+    // Handles the queued events. A button change ends the batch, and the next
+    // button event stays queued until the program has read the mouse, so it
+    // sees a click's press before its release. False when an event was left.
+    bool drain() {
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            if (isButton(event) && mouseState().changed) return false;
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (handle(event)) break;
+        }
+        return true;
     }
 
     uint32_t millis() override { return SDL_GetTicks() - startTicks; }
@@ -195,10 +216,8 @@ public:
         // The tone takes its time, sound or not; input meanwhile is kept.
         const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(std::max<int16_t>(duration_ms, 0));
         for (Uint32 now = SDL_GetTicks(); static_cast<int32_t>(end - now) > 0; now = SDL_GetTicks()) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(end - now)) != 0) {
-                while (!handle(event) && SDL_PollEvent(&event) != 0) {}
-            }
+            const int left = static_cast<int>(end - now);
+            if (SDL_WaitEventTimeout(nullptr, left) != 0 && !drain()) SDL_Delay(static_cast<Uint32>(std::min(left, 10)));
         }
         if (speaker.device != 0) {
             speaker.frequency = 0;
@@ -246,6 +265,10 @@ public:
             dw = h * 4 / 3;
         }
         screenRect = SDL_Rect{(w - dw) / 2, (h - dh) / 2, std::max(dw, 1), std::max(dh, 1)};
+        int ww = 0;
+        int wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        pixelsPerPoint = ww > 0 ? static_cast<double>(w) / ww : 1.0;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &screenRect);
@@ -315,8 +338,8 @@ public:
         }
         case SDL_MOUSEMOTION: {
             // One CGA pixel of movement is 2 mickeys each way.
-            restX += event.motion.xrel * 2.0 * cgaWidth / screenRect.w;
-            restY += event.motion.yrel * 2.0 * cgaHeight / screenRect.h;
+            restX += event.motion.xrel * pixelsPerPoint * 2.0 * cgaWidth / screenRect.w;
+            restY += event.motion.yrel * pixelsPerPoint * 2.0 * cgaHeight / screenRect.h;
             const auto dx = static_cast<int16_t>(restX);
             const auto dy = static_cast<int16_t>(restY);
             restX -= dx;

@@ -92,6 +92,14 @@ colours_at "browser again" 141 60 $white 3 165 $red
 # The keypad without Num Lock gives the arrows: the highlight moves down.
 xdotool key --window "$window" KP_Down
 colours_at "keypad down" 141 60 $black 141 68 $white
+# The mouse: 48 window pixels down are 13 CGA pixels, 26 mickeys: one Down;
+# the left button is Enter, on SHAPES (twelve pictures: cell 8 filled).
+xdotool mousemove_relative 0 48
+colours_at "mouse down" 141 68 $black 141 76 $white
+xdotool click 1
+colours_at "mouse click opens SHAPES" 310 142 $red 300 5 $red
+xdotool key --window "$window" Escape
+colours_at "browser after SHAPES" 141 76 $white
 xdotool key --window "$window" Escape 2>/dev/null
 
 status=""
