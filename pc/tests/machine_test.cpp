@@ -83,4 +83,20 @@ TEST(Headless, ScriptRunningDryFailsWithTheScreen) {
     EXPECT_NE(r.failure.find("WAITING FOR MORE"), std::string::npos) << r.failure;
 }
 
+TEST(Headless, AWaitAfterAKeyHoldsBackTheNextKeyOfAWaitingProgram) {
+    hl::install();
+    hl::key(pc::key::Enter);
+    hl::wait(1000);
+    hl::key(pc::key::Esc);
+    uint32_t secondAt = 0;
+    const hl::RunResult r = hl::run([&secondAt] {
+        pc::readKeyWord();
+        pc::readKeyWord();
+        secondAt = pc::millis();
+        pc::exitProgram(0);
+    });
+    EXPECT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(secondAt, 1000u);
+}
+
 }  // namespace
