@@ -1,6 +1,7 @@
 # The README's two commands: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 # Warnings are errors in CI.
@@ -8,7 +9,7 @@ STRICT     := $(if $(CI),-DWERROR=ON,)
 CTEST_ARGS ?= --output-on-failure -j$(JOBS)
 
 .PHONY: all deps configure build run run-dealright run-verbomat run-psgallery \
-        test test-release test-sanitize bench install clean
+        test test-release test-sanitize test-fuzz fuzz fuzz-build soak bench install clean
 
 all: build
 
@@ -32,7 +33,7 @@ run-verbomat: build
 run-psgallery: build
 	@cd "$(or $(RUN_DIR),$(wildcard samples/clipart),.)" && "$(CURDIR)/$(BUILD)/psgallery/psgallery"
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-fuzz
 
 test-release: build
 	cd $(BUILD) && ctest $(CTEST_ARGS)
@@ -42,6 +43,21 @@ test-sanitize: deps
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+
+# libFuzzer targets built with clang; `make fuzz` runs each for FUZZ_SECONDS.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) fuzz/run.sh $(FUZZ_BUILD)
+
+test-fuzz: fuzz-build
+	FUZZ_SECONDS=15 fuzz/run.sh $(FUZZ_BUILD)
+
+soak: build
+	soak/run.sh $(BUILD)
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD=$(BUILD) "$$b"; done; true
