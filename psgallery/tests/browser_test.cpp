@@ -104,6 +104,18 @@ TEST_F(Browsing, TheBrowserScreen) {
     testing::expectGolden("browser.pgm");
 }
 
+TEST_F(Browsing, ALongPathShowsItsLast37Characters) {
+    const int extra = 45 - static_cast<int>(dir.size()) - 1;
+    if (extra < 1) GTEST_SKIP() << "temporary directory too long";
+    const std::string deep = dir + std::string(extra, 'd') + "/";
+    ASSERT_EQ(deep.size(), 45u);
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    ASSERT_TRUE(pc::dos::changeDirectory(deep));
+    const hl::RunResult r = runProgram();
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(testing::showsText(12, 33, deep.substr(8), 1, 0));
+}
+
 TEST_F(Browsing, TwentyFilesScrollWithMarkersAndALimitedHighlight) {
     for (int i = 1; i <= 20; ++i) file("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".NAM");
     for (int i = 0; i < 10; ++i) hl::key(key::Down);
