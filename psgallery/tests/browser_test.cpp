@@ -241,5 +241,18 @@ TEST_F(Browsing, OneFileOpensAtOnceOnlyAtStartUp) {
     EXPECT_TRUE(fileRowShows(1, "INNER", "old PS   ", true));
 }
 
+TEST_F(Browsing, AOneFileDirectoryVisitedLaterIsNotOpenedAgainOnEsc) {
+    file("A.NAM");
+    file("B.NAM");
+    ASSERT_EQ(mkdir((dir + "SUB").c_str(), 0755), 0);
+    testing::writeOldPs(dir + "SUB/", "INNER", 2);
+    // Into SUB, open its one file, Esc: the browser, not INNER again.
+    hl::keys({key::Left, key::Down, key::Enter, key::Right, key::Enter, key::Esc});
+    const hl::RunResult r = runProgram();
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(fileRowShows(1, "INNER", "old PS   ", true));
+    EXPECT_TRUE(testing::showsText(160 - 4 * 23, 6, "Brightleaf's PS Display", 3, 2));
+}
+
 }  // namespace
 }  // namespace psgallery
