@@ -9,7 +9,7 @@ STRICT     := $(if $(CI),-DWERROR=ON,)
 CTEST_ARGS ?= --output-on-failure -j$(JOBS)
 
 .PHONY: all deps configure build run run-dealright run-verbomat run-psgallery \
-        test test-release test-sanitize test-fuzz fuzz fuzz-build soak bench install clean
+        test test-release test-sanitize test-fuzz fuzz fuzz-build soak bench package install clean
 
 all: build
 
@@ -61,6 +61,9 @@ soak: build
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD=$(BUILD) "$$b"; done; true
+
+package: build
+	cd $(BUILD) && cpack
 
 install: build
 	cmake --install $(BUILD) --prefix "$(or $(PREFIX),/usr/local)"
