@@ -94,6 +94,13 @@ colours_at "browser again" 141 60 $white 3 165 $red
 # The keypad without Num Lock gives the arrows: the highlight moves down.
 xdotool key --window "$window" KP_Down
 colours_at "keypad down" 141 60 $black 141 68 $white
+# With Num Lock the keypad gives its digits, which psgallery reads as the
+# same arrows (typed through the server, so the lock state applies).
+xdotool windowfocus "$window" 2>/dev/null
+xdotool key Num_Lock KP_2
+colours_at "keypad with Num Lock" 141 68 $black 141 76 $white
+xdotool key Num_Lock KP_8
+colours_at "keypad without Num Lock" 141 68 $white 141 76 $black
 # The mouse: 48 window pixels down are 13 CGA pixels, 26 mickeys: one Down;
 # the left button is Enter, on SHAPES (twelve pictures: cell 8 filled).
 xdotool mousemove_relative 0 48
