@@ -100,7 +100,7 @@ xdotool windowfocus "$window" 2>/dev/null
 xdotool key Num_Lock KP_2
 colours_at "keypad with Num Lock" 141 68 $black 141 76 $white
 xdotool key Num_Lock KP_8
-colours_at "keypad without Num Lock" 141 68 $white 141 76 $black
+colours_at "keypad without Num Lock" 141 69 $white 141 78 $black
 # The mouse: 48 window pixels down are 13 CGA pixels, 26 mickeys: one Down;
 # the left button is Enter, on SHAPES (twelve pictures: cell 8 filled).
 xdotool mousemove_relative 0 48
