@@ -106,10 +106,8 @@ void normaliseSeatStacks(ChipStacks& stacks) {
 
 void drawChipStack(int colour, int x, int y, int height, int count) {
     const int n = std::clamp(count, 0, height);
-    for (int column = x; column <= x + 3; ++column) {
-        if (n < height) clearToTable(column, y, column, y + height - n - 1);
-        if (n > 0) fillBox(column, y + height - n, column, y + height - 1, 0, chipBackground[colour], 205);
-    }
+    if (n < height) clearToTable(x, y, x + 3, y + height - n - 1);
+    if (n > 0) fillBox(x, y + height - n, x + 3, y + height - 1, 0, chipBackground[colour], 205);
 }
 
 void drawSeatChips(int seat) {
