@@ -1,0 +1,136 @@
+// Any bytes as a document: the first byte chooses the evaluation kind, the
+// rest is the file. Each input is sampled, scored and its comment composed
+// through the engine, then shown and evaluated through the program's own
+// preview and Evaluate path on the headless PC.
+#include "pc/dos.hpp"
+#include "pc/headless/headless.hpp"
+#include "pc/keys.hpp"
+#include "verbomat/engine/sampler.hpp"
+#include "verbomat/engine/scores.hpp"
+#include "verbomat/shell/report.hpp"
+#include "verbomat/shell/screen.hpp"
+#include "verbomat/shell/state.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+// UBSan reports count as findings, not as notes in the log.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
+namespace {
+
+std::string folder;
+std::string documentPath;
+
+void removeFolder() {
+    unlink(documentPath.c_str());
+    rmdir(folder.c_str());
+}
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "verbomat_sampler_fuzz: %s\n", what);
+    std::abort();
+}
+
+void writeDocument(const uint8_t* data, size_t size) {
+    const int fd = ::open(documentPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    check(fd >= 0, "cannot write the document");
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        check(n > 0, "cannot write the document");
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+bool validCounts(const verbomat::SampleCounts& c) {
+    return c.words >= 0 && c.sentences >= 0 && c.syllables >= 0 && c.personalWords >= 0 &&
+           c.personalSentences >= 0 && c.negativeWords >= 0 && c.negativeSentences >= 0;
+}
+
+bool inScale(int16_t score) { return score >= 0 && score <= 100; }
+
+// The engine alone: sample, scores and the composed comment.
+void sampleAndCompose(verbomat::EvaluationKind kind) {
+    using namespace verbomat;
+    const pc::dos::Handle h = pc::dos::open(documentPath, pc::dos::OpenMode::Read);
+    check(h != pc::dos::noHandle, "cannot open the document");
+    static TextReader reader;
+    attachReader(reader, h);
+    SampleCounts counts;
+    const SampleOutcome outcome = sampleDocument(reader, kind, counts);
+    pc::dos::close(h);
+    check(outcome == SampleOutcome::Rejected || outcome == SampleOutcome::TooShort ||
+              outcome == SampleOutcome::Complete,
+          "outcome out of range");
+    check(validCounts(counts), "negative count");
+    check(outcome != SampleOutcome::Complete || counts.words >= sampleWords, "complete with too few words");
+    if (outcome != SampleOutcome::Complete || counts.sentences == 0) return;
+
+    report = ReportState{};
+    report.counts = counts;
+    computeScores(report.counts, report.derived, report.scores);
+    const Scores& s = report.scores;
+    check(inScale(s.readingEaseScore) && inScale(s.humanInterestScore) && inScale(s.negativityScore),
+          "score off the scale");
+    const std::vector<std::string> lines = composeComment(kind);
+    check(lines.size() <= 7, "comment longer than its seven rows");
+    for (const std::string& line : lines) check(line.size() <= commentWidth, "comment line wider than its box");
+}
+
+// As the program does it: the document chosen (its preview), then evaluated;
+// one Esc answers the report or the message.
+void evaluateInProgram(verbomat::EvaluationKind kind) {
+    using namespace verbomat;
+    pc::headless::install();
+    pc::headless::wait(10);
+    pc::headless::wait(10);
+    pc::headless::key(pc::key::Esc);
+    const int32_t handles = pc::dos::openHandleCount();
+    const pc::headless::RunResult r = pc::headless::run([&] {
+        shell = ShellState{};
+        report = ReportState{};
+        initScreen();
+        shell.currentDirectory = folder + "/";
+        shell.currentDrive = "/";
+        shell.splitDirectory = shell.currentDirectory;
+        shell.fileMask = "document.txt";
+        shell.fileSpec = documentPath;
+        shell.fileSelected = true;
+        shell.document = pc::dos::open(documentPath, pc::dos::OpenMode::Read);
+        showSamplePreview();
+        evaluate(kind);
+    });
+    if (r.scriptRanDry) std::fprintf(stderr, "%s\n", r.failure.c_str());
+    check(!r.scriptRanDry, "the evaluation waited for more than one Esc");
+    check(pc::dos::openHandleCount() == handles, "a handle was left open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/verbomat-fuzz-XXXXXX";
+    check(mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
+    folder = pattern;
+    documentPath = folder + "/document.txt";
+    std::atexit(removeFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const auto kind = static_cast<verbomat::EvaluationKind>(data[0] % 3);
+    writeDocument(data + 1, size - 1);
+    pc::headless::install();
+    pc::headless::run([&] { sampleAndCompose(kind); });
+    evaluateInProgram(kind);
+    pc::dos::takeError();
+    return 0;
+}
