@@ -193,6 +193,39 @@ TEST(Game, DealerNaturalSkipsTheTurns) {
     EXPECT_EQ(at(70, 24, 6), " LOSE ") << hk::screenText();
 }
 
+TEST(Game, DoubleAndSplitOnlyWhenTheyMayBeMade) {
+    auto afterHit = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, letter('d')}, 1000);
+    ASSERT_TRUE(afterHit.scriptRanDry);
+    EXPECT_FALSE(hk::find("Doubling")) << "D after a hit does nothing";
+    EXPECT_EQ(table().seats[4].bet, 30);
+    EXPECT_EQ(table().hands[4].total, 9);
+
+    auto tenAndKing = play(deckWithSeat4(10, hearts, 13, hearts, {}), {Up, Enter, settle, letter('p')}, 1000);
+    ASSERT_TRUE(tenAndKing.scriptRanDry);
+    EXPECT_EQ(table().splitHands[4].total, 0) << "ten and king are no pair";
+    EXPECT_EQ(table().seats[4].chips, 290);
+    EXPECT_NE(hk::rowText(24).find("P=PAIRS"), std::string::npos);
+
+    // Seat 4 turns in all but $10 at the bank, bets it, and has nothing left to double with.
+    hk::install();
+    hk::setIdleLimit(1000);
+    stackShoe(deckWithSeat4(5, hearts, 6, hearts, {}));
+    hk::keys({Enter, letter('6'), pc::key::Left, pc::key::Left, pc::key::Left});
+    for (int i = 0; i < 29; ++i) hk::key(Up);
+    hk::keys({Esc, letter('7')});
+    hk::wait(60000);  // the shuffle and the automatic bets
+    // $10 in chips is a red and five whites: all of them on the square.
+    hk::keys({pc::key::Left, Up, pc::key::Left, Up, Up, Up, Up, Up, Enter});
+    hk::wait(60000);
+    hk::key(letter('d'));
+    auto poor = hk::run([] { runProgram(); });
+    ASSERT_TRUE(poor.scriptRanDry) << poor.failure;
+    EXPECT_EQ(table().seats[4].balance, -300 + 290);
+    EXPECT_EQ(table().seats[4].chips, 0) << hk::screenText();
+    EXPECT_FALSE(hk::find("Doubling")) << hk::screenText();
+    EXPECT_EQ(table().doubled[4], 0);
+}
+
 TEST(Game, HintsForAPairThenTheTotal) {
     const auto deck = deckWithSeat4(8, hearts, 8, diamonds, {});
     auto pair = play(deck, {Up, Enter, settle, letter('h')}, 1000);
