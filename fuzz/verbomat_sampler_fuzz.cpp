@@ -1,7 +1,9 @@
 // Any bytes as a document: the first byte chooses the evaluation kind, the
 // rest is the file. Each input is sampled, scored and its comment composed
 // through the engine, then shown and evaluated through the program's own
-// preview and Evaluate path on the headless PC.
+// preview and Evaluate path on the headless PC. A first byte from F0h on
+// takes the rest as counts instead, within what a sample can hold, to reach
+// the widest numbers of the scores and the comment quickly.
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
@@ -56,6 +58,38 @@ bool validCounts(const verbomat::SampleCounts& c) {
 
 bool inScale(int16_t score) { return score >= 0 && score <= 100; }
 
+// Scores and the comment of a complete sample's counts.
+void scoreAndCompose(verbomat::EvaluationKind kind, const verbomat::SampleCounts& counts) {
+    using namespace verbomat;
+    report = ReportState{};
+    report.counts = counts;
+    computeScores(report.counts, report.derived, report.scores);
+    const Scores& s = report.scores;
+    check(inScale(s.readingEaseScore) && inScale(s.humanInterestScore) && inScale(s.negativityScore),
+          "score off the scale");
+    const std::vector<std::string> lines = composeComment(kind);
+    check(lines.size() <= 7, "comment longer than its seven rows");
+    for (const std::string& line : lines) check(line.size() <= commentWidth, "comment line wider than its box");
+}
+
+// Counts a complete sample can reach: its words are the 100 and at most one
+// more sentence and its continuation; a word matches at most twice ("never").
+void countsFromBytes(verbomat::EvaluationKind kind, const uint8_t* data, size_t size) {
+    using namespace verbomat;
+    uint8_t raw[14]{};
+    for (size_t i = 0; i < sizeof raw && i < size; ++i) raw[i] = data[i];
+    const auto word = [&](int i) { return static_cast<int32_t>(raw[2 * i] | raw[2 * i + 1] << 8); };
+    SampleCounts c;
+    c.words = static_cast<int16_t>(sampleWords + word(0) % 400);
+    c.sentences = static_cast<int16_t>(1 + word(1) % c.words);
+    c.syllables = static_cast<int16_t>(word(2) & 0x7FFF);
+    c.personalWords = static_cast<int16_t>(word(3) % c.words);
+    c.personalSentences = static_cast<int16_t>(word(4) % (c.sentences + 1));
+    c.negativeWords = static_cast<int16_t>(word(5) % (2 * c.words));
+    c.negativeSentences = static_cast<int16_t>(word(6) % (2 * c.sentences + 1));
+    scoreAndCompose(kind, c);
+}
+
 // The engine alone: sample, scores and the composed comment.
 void sampleAndCompose(verbomat::EvaluationKind kind) {
     using namespace verbomat;
@@ -71,17 +105,7 @@ void sampleAndCompose(verbomat::EvaluationKind kind) {
           "outcome out of range");
     check(validCounts(counts), "negative count");
     check(outcome != SampleOutcome::Complete || counts.words >= sampleWords, "complete with too few words");
-    if (outcome != SampleOutcome::Complete || counts.sentences == 0) return;
-
-    report = ReportState{};
-    report.counts = counts;
-    computeScores(report.counts, report.derived, report.scores);
-    const Scores& s = report.scores;
-    check(inScale(s.readingEaseScore) && inScale(s.humanInterestScore) && inScale(s.negativityScore),
-          "score off the scale");
-    const std::vector<std::string> lines = composeComment(kind);
-    check(lines.size() <= 7, "comment longer than its seven rows");
-    for (const std::string& line : lines) check(line.size() <= commentWidth, "comment line wider than its box");
+    if (outcome == SampleOutcome::Complete && counts.sentences > 0) scoreAndCompose(kind, counts);
 }
 
 // As the program does it: the document chosen (its preview), then evaluated;
@@ -127,8 +151,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const auto kind = static_cast<verbomat::EvaluationKind>(data[0] % 3);
+    if (data[0] >= 0xF0) {
+        countsFromBytes(kind, data + 1, size - 1);
+        return 0;
+    }
     writeDocument(data + 1, size - 1);
     pc::headless::install();
+    // Never ends while the sampler only polls: a long document is not taken
+    // for a program spinning on an empty script.
+    pc::headless::wait(1);
     pc::headless::run([&] { sampleAndCompose(kind); });
     evaluateInProgram(kind);
     pc::dos::takeError();

@@ -4,7 +4,9 @@
 // the kinds must agree on the counts they share, a complete sample's scores
 // and comment must fit, and no file may take longer than the time limit.
 //
-//   verbomat_soak [--short] [folder...]
+//   verbomat_soak [--short] [--list] [folder...]
+//
+// --list prints each file's outcome and word count.
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "verbomat/engine/sampler.hpp"
@@ -29,6 +31,7 @@ using namespace verbomat;
 constexpr auto fileTimeLimit = std::chrono::seconds(20);
 constexpr size_t shortFiles = 300;
 constexpr auto shortTime = std::chrono::seconds(3);
+bool listing = false;
 constexpr EvaluationKind kinds[] = {EvaluationKind::ReadingEase, EvaluationKind::HumanInterest,
                                     EvaluationKind::Negativity};
 
@@ -63,6 +66,8 @@ struct Tally {
     size_t rejected = 0;
     size_t failures = 0;
     uintmax_t bytes = 0;
+    double slowest = 0;
+    std::string slowestFile;
 };
 
 void fail(Tally& tally, const std::string& path, const char* what) {
@@ -87,6 +92,9 @@ bool soakFile(const std::string& path, Tally& tally) {
             return false;
         }
         pc::headless::install();
+        // A wait that never ends while the sampler only polls: a long file is
+        // not taken for a program spinning on an empty script.
+        pc::headless::wait(1);
         const pc::headless::RunResult r = pc::headless::run([&] {
             static TextReader reader;
             attachReader(reader, h);
@@ -95,8 +103,11 @@ bool soakFile(const std::string& path, Tally& tally) {
         pc::dos::close(h);
         pc::dos::takeError();
         if (r.scriptRanDry) {
-            // A read error waits for its Esc: the file cannot be read through.
-            return false;
+            // A read error shows its message and waits for Esc: the file
+            // cannot be read through. Anything else is a fault.
+            if (r.failure.find("waits for input") != std::string::npos) return false;
+            fail(tally, path, r.failure.substr(0, r.failure.find('\n')).c_str());
+            return true;
         }
         if (!validOutcome(outcomes[k])) fail(tally, path, "outcome is none of the three");
     }
@@ -107,11 +118,13 @@ bool soakFile(const std::string& path, Tally& tally) {
             fail(tally, path, "the measures disagree on the sample");
         }
     }
+    const char* outcomeName = "";
     switch (outcomes[0]) {
-        case SampleOutcome::Rejected: ++tally.rejected; break;
-        case SampleOutcome::TooShort: ++tally.tooShort; break;
-        case SampleOutcome::Complete: ++tally.complete; break;
+        case SampleOutcome::Rejected: ++tally.rejected; outcomeName = "Rejected"; break;
+        case SampleOutcome::TooShort: ++tally.tooShort; outcomeName = "TooShort"; break;
+        case SampleOutcome::Complete: ++tally.complete; outcomeName = "Complete"; break;
     }
+    if (listing) std::printf("%-8s %4d words %3d sentences  %s\n", outcomeName, c.words, c.sentences, path.c_str());
     if (outcomes[0] == SampleOutcome::Complete && c.sentences > 0) {
         for (int k = 0; k < 3; ++k) {
             report = ReportState{};
@@ -139,6 +152,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--short") {
             brief = true;
+        } else if (arg == "--list") {
+            listing = true;
         } else {
             roots.push_back(arg);
         }
@@ -169,9 +184,15 @@ int main(int argc, char** argv) {
                 std::lock_guard<std::mutex> lock(currentMutex);
                 currentFile = path;
             }
-            currentStarted.store(ticksNow());
+            const Clock::time_point fileStart = Clock::now();
+            currentStarted.store(fileStart.time_since_epoch().count());
             const bool opened = soakFile(path, tally);
             currentStarted.store(0);
+            const double fileSeconds = std::chrono::duration<double>(Clock::now() - fileStart).count();
+            if (fileSeconds > tally.slowest) {
+                tally.slowest = fileSeconds;
+                tally.slowestFile = path;
+            }
             if (opened) {
                 ++tally.files;
                 tally.bytes += it->file_size(statError);
@@ -184,12 +205,16 @@ int main(int argc, char** argv) {
     finished.store(true);
     guard.join();
 
+    std::fflush(stderr);
     if (pc::dos::openHandleCount() != handlesBefore) fail(tally, "(all)", "handles left open");
     std::printf("verbomat soak: %zu files (%.1f MiB) in %.1f s, %.0f files/s; %zu could not be opened\n",
                 tally.files, static_cast<double>(tally.bytes) / (1024.0 * 1024.0), seconds,
                 seconds > 0 ? static_cast<double>(tally.files) / seconds : 0.0, tally.unopened);
     std::printf("  Complete %zu  TooShort %zu  Rejected %zu  failures %zu\n", tally.complete, tally.tooShort,
                 tally.rejected, tally.failures);
+    if (!tally.slowestFile.empty()) {
+        std::printf("  slowest %.3f s for the three measures: %s\n", tally.slowest, tally.slowestFile.c_str());
+    }
     if (tally.files == 0) std::printf("  (no readable files: nothing was checked)\n");
     return tally.failures == 0 ? 0 : 1;
 }
