@@ -4,15 +4,17 @@
 // the kinds must agree on the counts they share, a complete sample's scores
 // and comment must fit, and no file may take longer than the time limit.
 //
-//   verbomat_soak [--short] [--list] [folder...]
+//   verbomat_soak [--short] [--list] [--limit=SECONDS] [folder...]
 //
-// --list prints each file's outcome and word count.
+// --list prints each file's outcome and word count; --limit sets the time a
+// file may take (20 s).
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
 #include "verbomat/shell/report.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace verbomat;
 
-constexpr auto fileTimeLimit = std::chrono::seconds(20);
+auto fileTimeLimit = std::chrono::seconds(20);
 constexpr size_t shortFiles = 300;
 constexpr auto shortTime = std::chrono::seconds(3);
 bool listing = false;
@@ -51,7 +53,7 @@ void watchdog() {
         if (Clock::duration(ticksNow() - started) > fileTimeLimit) {
             std::lock_guard<std::mutex> lock(currentMutex);
             std::fprintf(stderr, "FAIL %s: no outcome after %lld s\n", currentFile.c_str(),
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(fileTimeLimit).count()));
+                         static_cast<long long>(fileTimeLimit.count()));
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--short") {
             brief = true;
+        } else if (arg.starts_with("--limit=")) {
+            fileTimeLimit = std::chrono::seconds(std::max(1, std::atoi(arg.c_str() + 8)));
         } else if (arg == "--list") {
             listing = true;
         } else {
