@@ -6,8 +6,9 @@ set -uo pipefail
 build=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
-work="$build/fuzz-work"
-mkdir -p "$work"
+# Absolute, as a target may change its working directory while it runs.
+mkdir -p "$build/fuzz-work"
+work=$(cd "$build/fuzz-work" && pwd)
 status=0
 printf '%-32s %10s %12s %9s\n' target runs exec/s findings
 for exe in "$build"/fuzz/*_fuzz; do

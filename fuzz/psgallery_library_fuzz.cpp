@@ -1,0 +1,123 @@
+// A picture library from any bytes, under each of the four library kinds:
+//   byte 0     flags: 1 no companion file, 2 the companion is a folder,
+//              4 the listed file's extension in small letters (so the
+//              companion is found, or made, in another case), 8 both files
+//              read-only
+//   bytes 1-2  length of the name file (little-endian, cut to what follows)
+//   then the name file's bytes, then the data file's bytes.
+// The folder holds only that library, so psgallery opens it at start-up; it
+// is paged through with the display's keys, left with Esc, and psgallery
+// ended with Esc in the browser. Afterwards no handle may be open and the
+// files must hold what they held, but for the two changes opening may make.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/dos.hpp"
+#include "pc/headless/headless.hpp"
+#include "pc/keys.hpp"
+#include "psgallery/browser.hpp"
+#include "psgallery/formats/library_file.hpp"
+#include "side_effects.hpp"
+#include "support.hpp"
+
+// UBSan reports count as findings, not as notes in the log.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
+namespace {
+
+namespace hl = pc::headless;
+namespace key = pc::key;
+using psgallery::testing::Bytes;
+
+std::string folder;
+std::string home;  // libFuzzer's own paths may be relative to it
+
+void check(bool ok, const std::string& what) {
+    if (ok) return;
+    std::fprintf(stderr, "psgallery_library_fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+void removeFolder() { psgallery::testing::removeTree(folder); }
+
+std::string inSmallLetters(std::string_view extension) {
+    std::string name(extension);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+void viewAs(uint8_t type, uint8_t flags, const Bytes& names, const Bytes& pictures) {
+    using namespace psgallery;
+    const bool lone = flags & 1;
+    const bool small = flags & 4;
+    const std::string listed = "F" + (small ? inSmallLetters(listedExtensions[type]) : std::string(listedExtensions[type]));
+    const bool listedIsNames = type == OldPs;
+    const std::string_view companionExtension = listedIsNames ? dataExtensions[type] : nameExtensions[type];
+    // A missing companion is made in the listed file's case.
+    const std::string companion =
+        "F" + (lone && small ? inSmallLetters(companionExtension) : std::string(companionExtension));
+    const Bytes& listedBytes = listedIsNames ? names : pictures;
+    const Bytes& companionBytes = listedIsNames ? pictures : names;
+
+    testing::writeBytes(folder + listed, listedBytes);
+    const bool companionFolder = lone && (flags & 2);
+    if (companionFolder) mkdir((folder + companion).c_str(), 0755);
+    else if (!lone) testing::writeBytes(folder + companion, companionBytes);
+    if (flags & 8) {
+        chmod((folder + listed).c_str(), 0444);
+        if (!lone) chmod((folder + companion).c_str(), 0444);
+    }
+
+    hl::install();
+    for (int page = 0; page < 4; ++page) hl::key(key::PgDn);
+    hl::keys({key::End, key::PgUp, key::Left, key::Up, key::Right, key::Down, key::Home, key::Esc, key::Esc});
+    check(pc::dos::changeDirectory(folder), "cannot enter the temporary folder");
+    const hl::RunResult r = hl::run([] { runProgram(); });
+    pc::dos::changeDirectory(home);
+    check(r.exited, "psgallery did not end: " + r.failure);
+    check(pc::dos::openHandleCount() == 0, "a handle was left open");
+
+    // A read-only empty library cannot take its header unless we are root.
+    const bool mayStayEmpty = (flags & 8) && geteuid() != 0;
+    const Bytes listedAfter = testing::readBytes(folder + listed);
+    const Bytes wanted = testing::bytesAfterOpening(listed, listedBytes);
+    check(listedAfter == wanted || (mayStayEmpty && listedAfter == listedBytes), "the listed file changed");
+    if (!companionFolder) {
+        const std::optional<Bytes> before = lone ? std::nullopt : std::optional<Bytes>(companionBytes);
+        struct stat st {};
+        check(stat((folder + companion).c_str(), &st) == 0, "the companion file is missing");
+        check(testing::readBytes(folder + companion) == testing::bytesAfterOpening(companion, before),
+              "the companion file changed");
+    }
+    testing::removeTree(folder + listed);
+    testing::removeTree(folder + companion);
+    pc::dos::takeError();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folder = psgallery::testing::makeTempDir("library-fuzz");
+    check(!folder.empty(), "cannot make a temporary folder");
+    home = pc::dos::currentDirectory();
+    std::atexit(removeFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const uint8_t flags = data[0];
+    const size_t nameLength = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
+    const Bytes names(data + 3, data + 3 + nameLength);
+    const Bytes pictures(data + 3 + nameLength, data + size);
+    for (uint8_t type = psgallery::OldPs; type <= psgallery::PMaster; ++type) viewAs(type, flags, names, pictures);
+    return 0;
+}

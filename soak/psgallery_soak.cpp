@@ -1,0 +1,209 @@
+// The six file types over every regular file under the machine's /usr/lib:
+// each file's first 64 KiB is copied into a temporary folder under each
+// type's extension (a library's companion file gets the same bytes), and
+// psgallery opens it there, pages through it and ends. The originals are
+// only ever read: psgallery opens libraries for writing.
+//
+//   psgallery_soak [--short] [folder...]
+//
+// Each view must end with psgallery's exit, leave no handle open and leave
+// the copy as it was (an empty .POG or .PNG may gain its header). A file
+// that takes longer than the time limit stops the soak as a failure.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/dos.hpp"
+#include "pc/headless/headless.hpp"
+#include "pc/keys.hpp"
+#include "psgallery/browser.hpp"
+#include "psgallery/formats/library_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = pc::headless;
+namespace key = pc::key;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t copiedBytes = 64 * 1024;
+constexpr unsigned fileTimeLimitSeconds = 20;
+constexpr size_t shortFiles = 2000;
+constexpr auto shortTime = std::chrono::seconds(3);
+
+// The file in hand, for the watchdog's message (written from a signal handler).
+char currentFile[4096];
+
+void onTimeLimit(int) {
+    constexpr char prefix[] = "FAIL (time limit, no end after 20 s): ";
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, prefix, sizeof prefix - 1);
+    n = write(STDERR_FILENO, currentFile, strnlen(currentFile, sizeof currentFile));
+    n = write(STDERR_FILENO, "\n", 1);
+    _exit(1);
+}
+
+struct Tally {
+    size_t files = 0;
+    size_t unreadable = 0;
+    size_t views = 0;
+    size_t failures = 0;
+    size_t emptyFiles = 0;
+    uintmax_t bytes = 0;
+    double slowest = 0;
+    std::string slowestFile;
+};
+
+void fail(Tally& tally, const std::string& path, const std::string& what) {
+    ++tally.failures;
+    std::fprintf(stderr, "FAIL %s: %s\n", path.c_str(), what.c_str());
+}
+
+bool readStart(const std::string& path, Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.resize(copiedBytes);
+    size_t got = 0;
+    while (got < copiedBytes) {
+        const ssize_t n = ::read(fd, bytes.data() + got, copiedBytes - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return true;
+}
+
+bool writeCopy(const std::string& path, const Bytes& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool ok = bytes.empty() || ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    return ok;
+}
+
+Bytes readCopy(const std::string& path) {
+    Bytes bytes;
+    readStart(path, bytes);
+    return bytes;
+}
+
+// One type: the copy (and its companion) alone in the type's folder, viewed.
+void view(const std::string& folder, uint8_t type, const Bytes& bytes, const std::string& original, Tally& tally) {
+    using namespace psgallery;
+    const std::string listed = "SOAK" + std::string(listedExtensions[type]);
+    std::string companion;
+    if (type == OldPs) companion = "SOAK" + std::string(dataExtensions[type]);
+    else if (type <= PMaster) companion = "SOAK" + std::string(nameExtensions[type]);
+    if (!writeCopy(folder + listed, bytes) || (!companion.empty() && !writeCopy(folder + companion, bytes))) {
+        fail(tally, original, "cannot write the copy");
+        return;
+    }
+    hl::install();
+    if (type <= PMaster) {
+        hl::keys({key::PgDn, key::PgDn, key::PgDn, key::End, key::Left, key::Home, key::Esc, key::Esc});
+    } else {
+        // Any key per page of the character set, then Esc in the browser.
+        for (int page = 0; page < 200; ++page) hl::key(key::Space);
+        hl::key(key::Esc);
+    }
+    const hl::RunResult r = hl::run([] { runProgram(); });
+    ++tally.views;
+    const std::string as = " as " + listed;
+    if (!r.exited) fail(tally, original, "psgallery did not end" + as + ": " + r.failure.substr(0, r.failure.find('\n')));
+    if (pc::dos::openHandleCount() != 0) fail(tally, original, "a handle was left open" + as);
+    const Bytes after = readCopy(folder + listed);
+    const bool gainedHeader = bytes.empty() && (type == NewPs || type == HiresPs) && after.size() == 10;
+    if (after != bytes && !gainedHeader) fail(tally, original, "the copy changed" + as);
+    if (!companion.empty() && readCopy(folder + companion) != bytes) fail(tally, original, "the companion changed" + as);
+    unlink((folder + listed).c_str());
+    if (!companion.empty()) unlink((folder + companion).c_str());
+    pc::dos::takeError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool brief = false;
+    std::vector<std::string> roots;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--short") brief = true;
+        else roots.push_back(arg);
+    }
+    if (roots.empty()) roots = {"/usr/lib"};
+
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/psgallery-soak-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("psgallery_soak: cannot make a temporary folder");
+        return 1;
+    }
+    const std::string work = pattern + "/";
+    std::vector<std::string> folders(psgallery::listedExtensions.size());
+    for (uint8_t type = psgallery::OldPs; type <= psgallery::NewPsFont; ++type) {
+        folders[type] = work + "type" + std::to_string(type) + "/";
+        fs::create_directory(folders[type]);
+    }
+    const std::string home = pc::dos::currentDirectory();
+    signal(SIGALRM, onTimeLimit);
+
+    Tally tally;
+    Bytes bytes;
+    const Clock::time_point start = Clock::now();
+    for (const std::string& root : roots) {
+        std::error_code ec;
+        auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+        if (ec) {
+            std::fprintf(stderr, "note: %s cannot be read (%s)\n", root.c_str(), ec.message().c_str());
+            continue;
+        }
+        for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (brief && (tally.files >= shortFiles || Clock::now() - start >= shortTime)) break;
+            std::error_code statError;
+            if (it->is_symlink(statError) || !it->is_regular_file(statError)) continue;
+            const std::string path = it->path().string();
+            if (!readStart(path, bytes)) {
+                ++tally.unreadable;
+                continue;
+            }
+            std::snprintf(currentFile, sizeof currentFile, "%s", path.c_str());
+            const Clock::time_point fileStart = Clock::now();
+            alarm(fileTimeLimitSeconds);
+            for (uint8_t type = psgallery::OldPs; type <= psgallery::NewPsFont; ++type) {
+                pc::dos::changeDirectory(folders[type]);
+                view(folders[type], type, bytes, path, tally);
+            }
+            alarm(0);
+            const double seconds = std::chrono::duration<double>(Clock::now() - fileStart).count();
+            if (seconds > tally.slowest) {
+                tally.slowest = seconds;
+                tally.slowestFile = path;
+            }
+            ++tally.files;
+            tally.emptyFiles += bytes.empty();
+            tally.bytes += bytes.size();
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    pc::dos::changeDirectory(home);
+    fs::remove_all(work);
+
+    std::printf("psgallery soak: %zu files (%.1f MiB copied) in %.1f s, %.0f files/s, %zu views of the six types\n",
+                tally.files, static_cast<double>(tally.bytes) / (1024.0 * 1024.0), seconds,
+                seconds > 0 ? static_cast<double>(tally.files) / seconds : 0.0, tally.views);
+    std::printf("  empty files %zu, unreadable %zu, failures %zu\n", tally.emptyFiles, tally.unreadable,
+                tally.failures);
+    if (!tally.slowestFile.empty()) std::printf("  slowest %.3f s for the six types: %s\n", tally.slowest, tally.slowestFile.c_str());
+    if (tally.files == 0) std::printf("  (no readable files: nothing was checked)\n");
+    return tally.failures == 0 && tally.files > 0 ? 0 : 1;
+}
