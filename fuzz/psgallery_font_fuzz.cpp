@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "pc/dos.hpp"
@@ -15,10 +13,8 @@
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
+#include "psgallery_fuzzing.hpp"
 #include "support.hpp"
-
-// UBSan reports count as findings, not as notes in the log.
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 namespace {
 
@@ -26,24 +22,13 @@ namespace hl = pc::headless;
 namespace key = pc::key;
 using psgallery::testing::Bytes;
 
-std::string folder;
-std::string home;  // libFuzzer's own paths may be relative to it
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    std::fprintf(stderr, "psgallery_font_fuzz: %s\n", what.c_str());
-    std::abort();
-}
-
-void removeFolder() { psgallery::testing::removeTree(folder); }
+using psgallery::fuzzing::check;
+using psgallery::fuzzing::folder;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    folder = psgallery::testing::makeTempDir("font-fuzz");
-    check(!folder.empty(), "cannot make a temporary folder");
-    home = pc::dos::currentDirectory();
-    std::atexit(removeFolder);
+    psgallery::fuzzing::makeFolder("font-fuzz");
     return 0;
 }
 
@@ -58,11 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hl::keys({key::Space, key::Up});
         for (int page = 0; page < 200; ++page) hl::key(key::Space);
         hl::keys({key::Esc, key::Esc});
-        check(pc::dos::changeDirectory(folder), "cannot enter the temporary folder");
-        const hl::RunResult r = hl::run([] { runProgram(); });
-        pc::dos::changeDirectory(home);
-        check(r.exited, "psgallery did not end: " + r.failure);
-        check(pc::dos::openHandleCount() == 0, "a handle was left open");
+        fuzzing::runInFolder();
         check(testing::readBytes(folder + name) == bytes, "the character set changed");
         unlink((folder + name).c_str());
         pc::dos::takeError();

@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +23,8 @@
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "side_effects.hpp"
+#include "psgallery_fuzzing.hpp"
 #include "support.hpp"
-
-// UBSan reports count as findings, not as notes in the log.
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 namespace {
 
@@ -36,16 +32,8 @@ namespace hl = pc::headless;
 namespace key = pc::key;
 using psgallery::testing::Bytes;
 
-std::string folder;
-std::string home;  // libFuzzer's own paths may be relative to it
-
-void check(bool ok, const std::string& what) {
-    if (ok) return;
-    std::fprintf(stderr, "psgallery_library_fuzz: %s\n", what.c_str());
-    std::abort();
-}
-
-void removeFolder() { psgallery::testing::removeTree(folder); }
+using psgallery::fuzzing::check;
+using psgallery::fuzzing::folder;
 
 std::string inSmallLetters(std::string_view extension) {
     std::string name(extension);
@@ -79,11 +67,7 @@ void viewAs(uint8_t type, uint8_t flags, const Bytes& names, const Bytes& pictur
     hl::install();
     for (int page = 0; page < 4; ++page) hl::key(key::PgDn);
     hl::keys({key::End, key::PgUp, key::Left, key::Up, key::Right, key::Down, key::Home, key::Esc, key::Esc});
-    check(pc::dos::changeDirectory(folder), "cannot enter the temporary folder");
-    const hl::RunResult r = hl::run([] { runProgram(); });
-    pc::dos::changeDirectory(home);
-    check(r.exited, "psgallery did not end: " + r.failure);
-    check(pc::dos::openHandleCount() == 0, "a handle was left open");
+    fuzzing::runInFolder();
 
     // A read-only empty library cannot take its header unless we are root.
     const bool mayStayEmpty = (flags & 8) && geteuid() != 0;
@@ -105,10 +89,7 @@ void viewAs(uint8_t type, uint8_t flags, const Bytes& names, const Bytes& pictur
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    folder = psgallery::testing::makeTempDir("library-fuzz");
-    check(!folder.empty(), "cannot make a temporary folder");
-    home = pc::dos::currentDirectory();
-    std::atexit(removeFolder);
+    psgallery::fuzzing::makeFolder("library-fuzz");
     return 0;
 }
 
