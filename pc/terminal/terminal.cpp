@@ -147,6 +147,23 @@ void install(int sig, void (*handler)(int), bool keepIgnored) {
     sigaction(sig, &action, nullptr);
 }
 
+// Ending and stopping signals are held while the terminal is being taken:
+// newterm() already switches to the alternate screen, and until the way back
+// is known a handler could not leave it. Delivered as start() returns.
+struct HeldSignals {
+    sigset_t previous{};
+    HeldSignals() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : endingSignals) sigaddset(&set, sig);
+        sigaddset(&set, SIGTSTP);
+        sigprocmask(SIG_BLOCK, &set, &previous);
+    }
+    ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+};
+
 void installHandlers() {
     for (int sig : endingSignals) install(sig, onEnding, true);
     install(SIGTSTP, onStop, true);
@@ -497,6 +514,7 @@ bool start() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     TerminalBackend& t = theBackend;
     if (t.screen != nullptr) return true;
+    const HeldSignals held;
     t.utf8 = chooseUtf8Locale();
     if (tcgetattr(STDIN_FILENO, &shared.shellModes) != 0) return false;
 

@@ -37,4 +37,5 @@ sig_steps=(title menu help_pages next_page pages_back speed fastest types manual
 sig_launch() { sig_run_program "$program"; }
 
 sig_start_pane
+sig_startup_round TERM "$program"
 sig_main

@@ -19,6 +19,9 @@ sig_rounds=${SIGNAL_ROUNDS:-3}
 sig_max_delay_ms=${sig_max_delay_ms:-600}
 sig_work=$(mktemp -d "${TMPDIR:-/tmp}/signals-$sig_name.XXXXXX")
 sig_socket="signals_${sig_name}_$$"
+if [ -z "${SIGNAL_SEED:-}" ]; then SIGNAL_SEED=$(od -An -N2 -tu2 /dev/urandom | tr -d ' '); fi
+RANDOM=$SIGNAL_SEED
+echo "SIGNAL_SEED=$SIGNAL_SEED (set it to replay these choices)"
 sig_round=0
 sig_k=0
 sig_step=0
@@ -196,14 +199,39 @@ sig_check() {
     t capture-pane -p -e -t sig | grep -qx -- "ok-$((40 + sig_round))" || sig_fail "SIG$signal: the answer is not in plain colours"
 }
 
+# sig_startup_round SIGNAL BINARY: the signal while the program is taking
+# the terminal. strace holds the program's first write (the switch to the
+# alternate screen) for two seconds, and the signal is sent meanwhile.
+# Skipped where strace is missing or may not trace.
+sig_startup_round() {
+    local signal=$1 binary=$2
+    if ! command -v strace >/dev/null 2>&1 || ! strace -o /dev/null true >/dev/null 2>&1; then
+        echo "startup round skipped: strace cannot trace here"
+        return 0
+    fi
+    sig_round=$((sig_round + 1))
+    echo "round $sig_round: SIG$signal while the terminal is being taken"
+    local prefix="$sig_work/r$sig_round"
+    rm -f "$prefix".*
+    press "clear; echo before-round-$sig_round; $sig_work/run.sh $prefix strace -o /dev/null -e trace=write -e inject=write:delay_exit=2000000:when=1 $binary" Enter
+    local end=$((SECONDS + sig_timeout)) tracer=""
+    until [ -s "$prefix.pid" ] && tracer=$(cat "$prefix.pid") && sig_pid=$(pgrep -P "$tracer" | head -1) && [ -n "$sig_pid" ]; do
+        [ "$SECONDS" -ge "$end" ] && sig_fail "the traced program was not started"
+        sleep 0.01
+    done
+    until [ "$(t display -p -t sig '#{alternate_on}')" = 1 ]; do
+        [ "$SECONDS" -ge "$end" ] && sig_fail "the traced program did not switch screens"
+        sleep 0.01
+    done
+    kill -"$signal" "$sig_pid" || sig_fail "the traced program was gone before SIG$signal"
+    sig_check "$signal" $((128 + $(sig_number "$signal")))
+}
+
 # sig_main: for every signal, SIGNAL_ROUNDS rounds, each at a random point.
 # The statuses allowed for a signal come from sig_status_for when the script
 # defines it (default: killed by it, 128 + its number); sig_k is the number
 # of whole steps done. sig_after_round, when defined, checks more.
 sig_main() {
-    if [ -z "${SIGNAL_SEED:-}" ]; then SIGNAL_SEED=$(od -An -N2 -tu2 /dev/urandom | tr -d ' '); fi
-    RANDOM=$SIGNAL_SEED
-    echo "SIGNAL_SEED=$SIGNAL_SEED (set it to replay these choices)"
     local signal r steps=${#sig_steps[@]} started=$SECONDS
     for signal in INT TERM HUP QUIT; do
         for ((r = 0; r < sig_rounds; r++)); do

@@ -38,4 +38,5 @@ sig_steps=(title title_help title_help_close begin file_menu picker preview eval
 sig_launch() { sig_run_program "$program"; }
 
 sig_start_pane
+sig_startup_round TERM "$program"
 sig_main
