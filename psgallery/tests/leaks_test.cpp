@@ -199,7 +199,12 @@ TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
     for (size_t k = 1; k < kindFolders.size(); ++k)
         expected[kindFolders[k] + "/" + companionName("LONE", kindOf[k])] =
             testing::hashOf(testing::bytesAfterOpening("", std::nullopt));
-    EXPECT_EQ(after, expected);
+    for (const auto& [path, hash] : expected) {
+        const auto found = after.find(path);
+        if (found == after.end()) ADD_FAILURE() << path << " is gone";
+        else EXPECT_EQ(found->second, hash) << path << " holds other bytes";
+    }
+    for (const auto& entry : after) EXPECT_TRUE(expected.count(entry.first)) << entry.first << " was made";
     // Both kinds of change did happen.
     EXPECT_EQ(testing::readBytes(dir + "NEW/EMPTY.POG"), (Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(std::filesystem::exists(dir + "OLD/LONE.DAT"));
