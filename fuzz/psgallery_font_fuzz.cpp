@@ -17,14 +17,7 @@
 #include "support.hpp"
 
 namespace {
-
-namespace hl = pc::headless;
-namespace key = pc::key;
-using psgallery::testing::Bytes;
-
-using psgallery::fuzzing::check;
-using psgallery::fuzzing::folder;
-
+using namespace psgallery::fuzzing;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,6 +8,7 @@
 
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
+#include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "support.hpp"
 
@@ -15,6 +16,10 @@
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 namespace psgallery::fuzzing {
+
+namespace hl = pc::headless;
+namespace key = pc::key;
+using testing::Bytes;
 
 inline std::string folder;  // ends in "/"
 inline std::string home;    // libFuzzer's own paths may be relative to it

@@ -22,18 +22,13 @@
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
-#include "side_effects.hpp"
 #include "psgallery_fuzzing.hpp"
+#include "side_effects.hpp"
 #include "support.hpp"
 
 namespace {
 
-namespace hl = pc::headless;
-namespace key = pc::key;
-using psgallery::testing::Bytes;
-
-using psgallery::fuzzing::check;
-using psgallery::fuzzing::folder;
+using namespace psgallery::fuzzing;
 
 std::string inSmallLetters(std::string_view extension) {
     std::string name(extension);
