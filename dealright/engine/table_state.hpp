@@ -112,7 +112,8 @@ struct TableState {
     // Review history: slot 1..100; slot k is hand firstHandNumber + k - 1.
     int16_t handSlot = 0;
     int16_t firstHandNumber = 0;
-    std::array<std::array<std::string, historySlots + 1>, seatCount + 1> cardText{};
+    // Strings start empty anyway; braces here crash clang 14 as it expands them.
+    std::array<std::array<std::string, historySlots + 1>, seatCount + 1> cardText;
     std::array<std::array<int16_t, historySlots + 1>, seatCount + 1> chipCount{};
 
     // Deal bookkeeping.
