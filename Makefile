@@ -2,6 +2,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+CLANG_BUILD ?= build-clang
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 # Warnings are errors in CI.
@@ -9,7 +10,7 @@ STRICT     := $(if $(CI),-DWERROR=ON,)
 CTEST_ARGS ?= --output-on-failure -j$(JOBS)
 
 .PHONY: all deps configure build run run-dealright run-verbomat run-psgallery \
-        test test-release test-sanitize test-fuzz fuzz fuzz-build soak bench package install clean
+        test test-release test-sanitize test-clang test-fuzz fuzz fuzz-build soak bench package install clean
 
 all: build
 
@@ -33,7 +34,7 @@ run-verbomat: build
 run-psgallery: build
 	@cd "$(or $(RUN_DIR),$(wildcard samples/clipart),.)" && "$(CURDIR)/$(BUILD)/psgallery/psgallery"
 
-test: test-release test-sanitize test-fuzz
+test: test-release test-sanitize test-clang test-fuzz
 
 test-release: build
 	cd $(BUILD) && ctest $(CTEST_ARGS)
@@ -43,6 +44,11 @@ test-sanitize: deps
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+
+# The whole tree must also build clean with clang.
+test-clang: deps
+	@cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DWERROR=ON >/dev/null
+	cmake --build $(CLANG_BUILD) -j$(JOBS)
 
 # libFuzzer targets built with clang; `make fuzz` runs each for FUZZ_SECONDS.
 fuzz-build: deps
@@ -69,4 +75,4 @@ install: build
 	cmake --install $(BUILD) --prefix "$(or $(PREFIX),/usr/local)"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
