@@ -47,7 +47,7 @@ test-sanitize: deps
 
 # The whole tree must also build clean with clang.
 test-clang: deps
-	@cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DWERROR=ON >/dev/null
+	@cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ $(STRICT) >/dev/null
 	cmake --build $(CLANG_BUILD) -j$(JOBS)
 
 # libFuzzer targets built with clang; `make fuzz` runs each for FUZZ_SECONDS.
