@@ -31,8 +31,11 @@ stand() {
     if has 'Space=HIT' && ! has 'Press a key to continue.'; then press Enter; fi
     expect_re 'Press a key to continue\.|F5=Max Bet'
 }
+quit_question() { press F10; expect 'Review Play'; press 9; expect 'Sure you want to quit (Y/N)?'; }
+quit() { press Y; }
 sig_steps=(title menu help_pages next_page pages_back speed fastest types manual_only bank bank_back
-    play game_menu back_to_game bet stand)
+    play game_menu back_to_game bet stand quit_question quit)
+sig_last_step_ends=1
 
 sig_launch() { sig_run_program "$program"; }
 

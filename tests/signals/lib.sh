@@ -30,6 +30,7 @@ sig_pid=""
 # regex): the box and shade characters every screen uses, and the script's own.
 sig_program_text="─|│|═|║|░|▒|▓|█${sig_program_text:+|$sig_program_text}"
 sig_pane_dir=${sig_pane_dir:-}
+sig_last_step_ends=${sig_last_step_ends:-0}  # 1: the script's last step ends the program
 unset TMUX
 
 t() { tmux -L "$sig_socket" -f /dev/null "$@"; }
@@ -232,17 +233,23 @@ sig_startup_round() {
 # defines it (default: killed by it, 128 + its number); sig_k is the number
 # of whole steps done. sig_after_round, when defined, checks more.
 sig_main() {
-    local signal r steps=${#sig_steps[@]} started=$SECONDS
+    local signal r steps=${#sig_steps[@]} started=$SECONDS points
+    points=$((steps + 1 - sig_last_step_ends))
     for signal in INT TERM HUP QUIT; do
         for ((r = 0; r < sig_rounds; r++)); do
             sig_round=$((sig_round + 1))
             # k whole steps, then maybe the keys of the next one, then a delay.
             # Round r of a signal falls in the r-th part of the session, so
             # each signal meets the start, the middle and the end.
-            local k mid delay lo=$((r * (steps + 1) / sig_rounds)) hi=$(((r + 1) * (steps + 1) / sig_rounds))
+            local k mid delay lo=$((r * points / sig_rounds)) hi=$(((r + 1) * points / sig_rounds)) ending=0
             [ "$hi" -gt "$lo" ] || hi=$((lo + 1))
             k=$((lo + RANDOM % (hi - lo))) mid=$((RANDOM % 2)) delay=$((RANDOM % (sig_max_delay_ms + 1)))
             [ "$k" -ge "$steps" ] && mid=0
+            # The last step, when it ends the program, is only ever begun:
+            # the signal races the program's own way out.
+            if [ "$sig_last_step_ends" = 1 ] && [ "$k" -eq $((steps - 1)) ]; then
+                mid=1 ending=1 delay=$((delay % 40))
+            fi
             sig_k=$k
             local where="at the start"
             [ "$k" -gt 0 ] && where="after step $k/$steps (${sig_steps[k - 1]})"
@@ -262,9 +269,13 @@ sig_main() {
                 sig_nowait=0
             fi
             sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
-            kill -"$signal" "$sig_pid" 2>/dev/null || sig_fail "the program was gone before SIG$signal"
+            if ! kill -"$signal" "$sig_pid" 2>/dev/null; then
+                [ "$ending" = 1 ] || sig_fail "the program was gone before SIG$signal"
+                echo "  (the program had ended by itself)"
+            fi
             local want=$((128 + $(sig_number "$signal")))
             if declare -F sig_status_for >/dev/null; then want=$(sig_status_for "$signal"); fi
+            [ "$ending" = 1 ] && want="0 $want"
             sig_check "$signal" "$want"
             declare -F sig_after_round >/dev/null && sig_after_round "$signal"
         done

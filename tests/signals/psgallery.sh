@@ -81,8 +81,10 @@ font_back() { key space; shows 141 68 $white 100 150 $black; }
 mouse_down() { xdotool mousemove_relative 0 48 2>/dev/null; shows 141 68 $black 141 76 $white; }
 click_open() { xdotool click 1 2>/dev/null; shows 310 142 $red 300 5 $red; }
 back_again() { key Escape; shows 141 76 $white 100 150 $black; }
+quit() { key Escape; }  # Esc in the browser ends psgallery
 sig_steps=(shown open_animals page_right beeps back keypad_down open_font font_back mouse_down click_open
-    back_again)
+    back_again quit)
+sig_last_step_ends=1
 
 # The pointer back in the middle of the screen, where the window will be.
 sig_launch() {

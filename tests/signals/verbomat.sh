@@ -32,8 +32,10 @@ negativity() { press Escape Down Enter; expect 'Approximate Negativity'; }
 about() { press Escape Escape Right Enter; expect 'About VERBOMAT'; }
 about_box() { press Enter; expect 'VERBOMAT -- Version 1.1'; }
 quit_box() { press Escape Escape Escape; expect 'Quit VERBOMAT'; }
+quit() { press Enter; }
 sig_steps=(title title_help title_help_close begin file_menu picker preview evaluate_menu reading_ease
-    report_close human_interest negativity about about_box quit_box)
+    report_close human_interest negativity about about_box quit_box quit)
+sig_last_step_ends=1
 
 sig_launch() { sig_run_program "$program"; }
 
