@@ -10,6 +10,11 @@ DealHook dealHook = nullptr;
 
 int speed() { return table().playingSpeed; }
 
+void newStake(Seat& seat) {
+    seat.chips = startingChips;
+    seat.balance = -startingChips;
+}
+
 void showGameOver() {
     drawGameOverScreen();
     pc::pause(3000);
@@ -117,10 +122,7 @@ void upkeep() {
             seat.chips = 0;
             seat.bet = 0;
         }
-        if (seat.empty && !seat.pendingEmpty) {
-            seat.chips = startingChips;
-            seat.balance = -startingChips;
-        }
+        if (seat.empty && !seat.pendingEmpty) newStake(seat);
         if (seat.chips == 0 && seat.bet == 0) {
             seat.pendingAutomatic = 0;
             seat.pendingEmpty = 1;
@@ -146,6 +148,13 @@ void rollHistory() {
 void playDeal() {
     TableState& t = table();
     applyPendingTypes();
+    // A seat that ran out and was made a player again after the upkeep (in
+    // the closing message) missed the joining step: it joins now rather than
+    // play without money. Nothing else brings a player to a deal with none.
+    for (int s = 1; s <= seatCount; ++s) {
+        Seat& seat = t.seats[s];
+        if (!seat.empty && seat.chips == 0 && seat.bet == 0) newStake(seat);
+    }
     callDealHook(DealPoint::DealStart);
     drawBettingScreen();
     t.manualBetMade = 0;

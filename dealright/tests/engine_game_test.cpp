@@ -356,5 +356,43 @@ TEST(Game, AutomaticSeatsOnlyPauseBeforeTheDeal) {
     for (int s = 1; s <= 4; ++s) EXPECT_GE(table().seats[s].bet, 10);
 }
 
+// A seat that runs out of money and is made a player again in the closing
+// message joins the next deal with a new stake, not with nothing.
+namespace rejoin {
+int deals = 0;
+Seat seatOneAtSecondDeal;
+
+void hook(DealPoint point) {
+    Seat& seat = table().seats[1];
+    if (point == DealPoint::AfterSettlement && deals == 1) {
+        seat.chips = 0;  // as if its last chip was lost
+        seat.bet = 0;
+    }
+    if (point == DealPoint::AfterUpkeep && deals == 1) {
+        // Player types: seat 1 from NONE (where the upkeep put it) down to AUTO.
+        hk::keys({F10, letter('4'), pc::key::Down, Enter, letter('7')});
+    }
+    if (point == DealPoint::DealStart && ++deals == 2) {
+        seatOneAtSecondDeal = seat;
+        pc::exitProgram(0);
+    }
+}
+}  // namespace rejoin
+
+TEST(Game, ASeatThatRanOutAndIsMadeAPlayerAgainGetsANewStake) {
+    hk::install();
+    rejoin::deals = 0;
+    setDealHook(rejoin::hook);
+    hk::keys({Enter, letter('4'), pc::key::Left, pc::key::Left, pc::key::Left, Up, Enter, letter('7')});
+    auto r = hk::run([] { runProgram(); });
+    setDealHook(nullptr);
+    ASSERT_TRUE(r.exited) << r.failure;
+    const Seat& seat = rejoin::seatOneAtSecondDeal;
+    EXPECT_EQ(seat.empty, 0);
+    EXPECT_EQ(seat.automatic, 1);
+    EXPECT_EQ(seat.chips, 300);
+    EXPECT_EQ(seat.balance, -300);
+}
+
 }  // namespace
 }  // namespace dealright
