@@ -10,6 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$build/fuzz-work"
 work=$(cd "$build/fuzz-work" && pwd)
 status=0
+# A sanitizer report of any kind is a finding.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 printf '%-32s %10s %12s %9s\n' target runs exec/s findings
 for exe in "$build"/fuzz/*_fuzz; do
   [ -x "$exe" ] || continue
