@@ -135,14 +135,26 @@ void onContinue(int) {
     errno = saved;
 }
 
-void install(int sig, void (*handler)(int), bool keepIgnored) {
+// The signals that leave the terminal (ending and stopping ones).
+sigset_t leavingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : endingSignals) sigaddset(&set, sig);
+    sigaddset(&set, SIGTSTP);
+    return set;
+}
+
+// A leaving signal's handler holds the others back: a second one arriving
+// half-way through the way back would end the process there.
+void install(int sig, void (*handler)(int), bool leaving) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
-    if (keepIgnored && old.sa_handler == SIG_IGN) return;  // nohup and the like
+    if (leaving && old.sa_handler == SIG_IGN) return;  // nohup and the like
     previousAction[sig] = old;
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    if (leaving) action.sa_mask = leavingSignals();
+    else sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(sig, &action, nullptr);
 }
@@ -153,10 +165,7 @@ void install(int sig, void (*handler)(int), bool keepIgnored) {
 struct HeldSignals {
     sigset_t previous{};
     HeldSignals() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : endingSignals) sigaddset(&set, sig);
-        sigaddset(&set, SIGTSTP);
+        const sigset_t set = leavingSignals();
         sigprocmask(SIG_BLOCK, &set, &previous);
     }
     ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous, nullptr); }

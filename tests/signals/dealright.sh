@@ -41,4 +41,5 @@ sig_launch() { sig_run_program "$program"; }
 
 sig_start_pane
 sig_startup_round TERM "$program"
+sig_second_signal_round "$program" title
 sig_main

@@ -228,6 +228,47 @@ sig_startup_round() {
     sig_check "$signal" $((128 + $(sig_number "$signal")))
 }
 
+# sig_second_signal_round BINARY FIRST-STEP: SIGINT while the SIGTERM handler
+# is writing the way back. gdb stops the program there and sends the second
+# signal. Skipped where gdb is missing, may not attach or finds no symbols.
+sig_second_signal_round() {
+    local binary=$1 first_step=$2
+    if ! command -v gdb >/dev/null 2>&1; then
+        echo "second-signal round skipped: no gdb"
+        return 0
+    fi
+    sig_round=$((sig_round + 1))
+    echo "round $sig_round: SIGTERM, then SIGINT while its handler writes the way back"
+    sig_run_program "$binary"
+    sig_step=1
+    "$first_step"
+    local ns='pc::terminal::(anonymous namespace)'
+    gdb -p "$sig_pid" -batch -nx \
+        -ex 'handle SIGTERM nostop noprint pass' -ex 'handle SIGINT nostop noprint pass' \
+        -ex "break $ns::onEnding" -ex "shell kill -TERM $sig_pid" -ex continue \
+        -ex "break $ns::writeAll" -ex continue -ex "shell kill -INT $sig_pid" -ex continue \
+        >"$sig_work/gdb.log" 2>&1 </dev/null
+    if ! grep -qE "^Breakpoint 2[.0-9]*, .*writeAll" "$sig_work/gdb.log"; then
+        kill -KILL "$sig_pid" 2>/dev/null
+        sig_check_quietly
+        echo "second-signal round skipped: gdb could not stop the program in its handler"
+        return 0
+    fi
+    sig_check TERM "130 143"
+}
+
+# After a round that could not be run: the program gone and the pane reset.
+sig_check_quietly() {
+    local prefix="$sig_work/r$sig_round" end=$((SECONDS + sig_timeout))
+    until [ -s "$prefix.status" ]; do
+        [ "$SECONDS" -ge "$end" ] && sig_fail "the program did not end on SIGKILL"
+        sleep 0.02
+    done
+    sig_pid=""
+    press "reset" Enter
+    sig_wait_re '^sig\$ ?$' || sig_fail "no prompt after reset"
+}
+
 # sig_main: for every signal, SIGNAL_ROUNDS rounds, each at a random point.
 # The statuses allowed for a signal come from sig_status_for when the script
 # defines it (default: killed by it, 128 + its number); sig_k is the number
@@ -275,7 +316,9 @@ sig_main() {
             fi
             local want=$((128 + $(sig_number "$signal")))
             if declare -F sig_status_for >/dev/null; then want=$(sig_status_for "$signal"); fi
-            [ "$ending" = 1 ] && want="0 $want"
+            # Racing the way out, the program may have ended by itself or by
+            # the signal, whichever came first.
+            [ "$ending" = 1 ] && want="0 $((128 + $(sig_number "$signal")))"
             sig_check "$signal" "$want"
             declare -F sig_after_round >/dev/null && sig_after_round "$signal"
         done
