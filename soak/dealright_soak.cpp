@@ -34,8 +34,25 @@ using namespace dealright;
 namespace hk = pc::headless;
 namespace k = pc::key;
 
-constexpr long fullHands = 1'000'000;
+#if defined(__SANITIZE_ADDRESS__)
+#define DEALRIGHT_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEALRIGHT_SOAK_ASAN 1
+#endif
+#endif
+#ifdef DEALRIGHT_SOAK_ASAN
+// The sanitizer runs some fifteen times slower, and its quarantine holds on
+// to freed memory, so resident memory says nothing about leaks there (the
+// leak check at exit does).
+constexpr bool underSanitizer = true;
+constexpr long shortHands = 5'000;
+#else
+constexpr bool underSanitizer = false;
 constexpr long shortHands = 20'000;
+#endif
+
+constexpr long fullHands = 1'000'000;
 constexpr long rssMarginKb = 2048;
 constexpr long faultLines = 20;
 constexpr int noManual = 0;
@@ -59,7 +76,7 @@ struct Figures {
     long menuVisits = 0;
     long speedChanges = 0, deckChanges = 0, typeChanges = 0, bankTransfers = 0, creditDenials = 0, otherScreens = 0;
     long shoeReshuffles = 0, deckReshuffles = 0;
-    long manualHands = 0, dealerNaturals = 0, freshStakes = 0;
+    long manualHands = 0, shortFills = 0, dealerNaturals = 0, freshStakes = 0;
     long faults = 0;
     // Automatic seats: dollars won and bet. The seats of one hand share the
     // dealer's cards, so a hand is one sample of the ratio.
@@ -95,7 +112,7 @@ struct Soak {
 };
 Soak soak;
 
-void fault(int seat, const char* format, ...) {
+__attribute__((format(printf, 2, 3))) void fault(int seat, const char* format, ...) {
     if (++soak.f.faults > faultLines) return;
     std::printf("  FAULT hand %ld", soak.f.hands + 1);
     if (seat > 0) std::printf(" seat %d", seat);
@@ -455,10 +472,14 @@ void onBetsPlaced() {
     if (soak.manualSeat != noManual) {
         // The fill placed the bet and left the gate and Enter for the turn,
         // or stopped short and the Enter placed it: the turn needs its own.
+        const Seat& seat = t.seats[soak.manualSeat];
         if (hk::eventsLeft() == 0) {
+            ++soak.f.shortFills;
             gate();
             hk::key(k::Enter);
-        } else if (hk::eventsLeft() != 2) {
+        } else if (hk::eventsLeft() == 2) {
+            if (seat.bet < 80 && seat.chips > 0) fault(soak.manualSeat, "F5 placed %d with %d chips left", seat.bet, seat.chips);
+        } else {
             fault(soak.manualSeat, "the bet took %zu events", 3 - hk::eventsLeft());
         }
     }
@@ -610,32 +631,35 @@ void onAfterSettlement() {
     f.sumStakeSquares += handStake * handStake;
 }
 
-// The upkeep's four steps on what settlement left.
+// The upkeep's four steps on what settlement left, in wide numbers so that
+// an account that wrapped round would show.
 void checkUpkeep() {
     const TableState& t = table();
     for (int s = 1; s <= seatCount; ++s) {
-        Seat x = soak.settled[s];
-        if (x.pendingEmpty && !x.empty) {
-            x.balance = static_cast<int16_t>(x.balance + x.chips + x.bet);
-            x.chips = x.bet = 0;
+        const Seat& before = soak.settled[s];
+        long chips = before.chips, bet = before.bet, balance = before.balance;
+        uint8_t pendingEmpty = before.pendingEmpty, pendingAutomatic = before.pendingAutomatic;
+        if (pendingEmpty && !before.empty) {
+            balance += chips + bet;
+            chips = bet = 0;
         }
-        if (x.empty && !x.pendingEmpty) {
-            x.chips = startingChips;
-            x.balance = -startingChips;
+        if (before.empty && !pendingEmpty) {
+            chips = startingChips;
+            balance = -startingChips;
         }
-        if (x.chips == 0 && x.bet == 0) {
-            x.pendingAutomatic = 0;
-            x.pendingEmpty = 1;
+        if (chips == 0 && bet == 0) {
+            pendingAutomatic = 0;
+            pendingEmpty = 1;
         }
-        if (x.chips > chipCap) {
-            x.balance = static_cast<int16_t>(x.balance + x.chips - chipCap);
-            x.chips = chipCap;
+        if (chips > chipCap) {
+            balance += chips - chipCap;
+            chips = chipCap;
         }
         const Seat& seat = t.seats[s];
-        if (seat.chips != x.chips || seat.bet != x.bet || seat.balance != x.balance ||
-            seat.pendingEmpty != x.pendingEmpty || seat.pendingAutomatic != x.pendingAutomatic)
-            fault(s, "upkeep left chips %d bet %d balance %d, expected %d %d %d", seat.chips, seat.bet, seat.balance,
-                  x.chips, x.bet, x.balance);
+        if (seat.chips != chips || seat.bet != bet || seat.balance != balance || seat.pendingEmpty != pendingEmpty ||
+            seat.pendingAutomatic != pendingAutomatic)
+            fault(s, "upkeep left chips %d bet %d balance %d, expected %ld %ld %ld", seat.chips, seat.bet, seat.balance,
+                  chips, bet, balance);
     }
 }
 
@@ -748,15 +772,18 @@ int main(int argc, char** argv) {
                 "%ld credit denials, %ld other screens\n",
                 f.menuVisits, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers, f.creditDenials,
                 f.otherScreens);
-    std::printf("game: %ld GAME OVERs, %ld hands with a manual seat, %ld dealer naturals, %ld seats given a new stake\n",
-                f.gameOvers, f.manualHands, f.dealerNaturals, f.freshStakes);
+    std::printf("game: %ld GAME OVERs, %ld hands with a manual seat (%ld F5 fills stopped short), %ld dealer naturals, "
+                "%ld seats given a new stake\n",
+                f.gameOvers, f.manualHands, f.shortFills, f.dealerNaturals, f.freshStakes);
     std::printf("shoe: %ld reshuffles when it ran out, %ld after a deck choice\n", f.shoeReshuffles, f.deckReshuffles);
     std::printf("memory: resident %ld kB at start, %ld kB at 10%%, %ld kB at the end (%+ld kB; margin %ld kB)\n", rssStart,
                 f.rssAtTenth, rssEnd, growth, rssMarginKb);
     std::printf("automatic seats: %+.0f dollars on %.0f bet: %+.4f per dollar bet, standard error %.4f\n", f.results,
                 f.stakes, perDollar, standardError);
     bool good = f.faults == 0 && f.hands >= hands;
-    if (growth > rssMarginKb) {
+    if (underSanitizer) {
+        std::printf("memory: not judged under the address sanitizer\n");
+    } else if (growth > rssMarginKb) {
         std::printf("FAULT: memory grew by %ld kB\n", growth);
         good = false;
     }
