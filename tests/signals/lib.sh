@@ -192,7 +192,7 @@ sig_check() {
     if grep -qE -- "$sig_program_text" <<<"$screen"; then
         sig_fail "SIG$signal: the program's screen is still shown"
     fi
-    ls "$sig_work" | grep -q '^core' && sig_fail "SIG$signal left a core file"
+    [ -n "$(find "$sig_work" -name 'core*' -print -quit)" ] && sig_fail "SIG$signal left a core file"
     # The shell reads and echoes a typed line and answers it in plain colours.
     press "echo ok-\$((40 + $sig_round))" Enter
     sig_wait_re "^ok-$((40 + sig_round))\$" || sig_fail "SIG$signal: the shell did not answer"
@@ -206,7 +206,8 @@ sig_check() {
 # Skipped where strace is missing or may not trace.
 sig_startup_round() {
     local signal=$1 binary=$2
-    if ! command -v strace >/dev/null 2>&1 || ! strace -o /dev/null true >/dev/null 2>&1; then
+    if ! command -v strace >/dev/null 2>&1 ||
+        ! strace -o /dev/null -e trace=write -e inject=write:delay_exit=1:when=1 true >/dev/null 2>&1; then
         echo "startup round skipped: strace cannot trace here"
         return 0
     fi
