@@ -73,9 +73,10 @@ struct Figures {
     long hands = 0;
     long runs = 0;
     long gameOvers = 0;
-    long menuVisits = 0;
+    long menuVisits = 0, visitsInDeal = 0;
     long speedChanges = 0, deckChanges = 0, typeChanges = 0, bankTransfers = 0, creditDenials = 0, otherScreens = 0;
     long shoeReshuffles = 0, deckReshuffles = 0;
+    long seatsLeft = 0, seatsJoined = 0;
     long manualHands = 0, shortFills = 0, dealerNaturals = 0, freshStakes = 0;
     long faults = 0;
     // Automatic seats: dollars won and bet. The seats of one hand share the
@@ -97,6 +98,9 @@ struct Soak {
     std::array<int, seatCount + 1> stake{};
     std::array<long, seatCount + 1> netAtBets{};
     int manualSeat = noManual;
+    // A visit in the message before the cards of an automatic deal.
+    bool visitInDeal = false;
+    Expected inDeal;
     int gateMickey = 1;
 
     // The shoe as the deal found it, and as settlement left it.
@@ -334,7 +338,8 @@ void bankScreen(std::array<uint8_t, seatCount + 1>& emptyNow) {
 }
 
 // One visit to the main menu: F10 (in the game), one to three screens, PLAY.
-void planMenuVisit(bool inGame) {
+// What it should leave behind.
+Expected planMenuVisit(bool inGame) {
     const TableState& t = table();
     Expected e;
     e.speed = t.playingSpeed;
@@ -389,7 +394,7 @@ void planMenuVisit(bool inGame) {
         }
     }
     goToTopic(current, 7);
-    soak.expected = e;
+    return e;
 }
 
 // -------------------------------------------------------------- the checks
@@ -469,6 +474,15 @@ void onBetsPlaced() {
             fault(s, "bet %d with %d available and %d drawn (%s)", seat.bet, available, drawn,
                   seat.automatic ? "automatic" : "manual");
     }
+    soak.visitInDeal = false;
+    if (soak.manualSeat == noManual && chance(1.0 / 40)) {
+        // Nobody bet by hand, so a message waits before the cards: the menu
+        // there changes the types within the deal, for its upkeep to see.
+        for (int s = 1; s <= seatCount; ++s) soak.base[s] = moneyOf(t.seats[s]);
+        soak.inDeal = planMenuVisit(true);
+        soak.visitInDeal = true;
+        ++soak.f.visitsInDeal;
+    }
     if (soak.manualSeat != noManual) {
         // The fill placed the bet and left the gate and Enter for the turn,
         // or stopped short and the Enter placed it: the turn needs its own.
@@ -490,7 +504,25 @@ void onBeforeSettlement() {
     const TableState& t = table();
     std::array<int16_t, 2 * maxShoeCards> cards{};
     int count = 0;
-    if (sameOrder(t.order, soak.order)) {
+    if (soak.visitInDeal) {
+        const Expected& e = soak.inDeal;
+        if (t.playingSpeed != e.speed || t.deckCount != e.decks)
+            fault(0, "speed %d and %d decks, the menu in the deal set %d and %d", t.playingSpeed, t.deckCount, e.speed,
+                  e.decks);
+        for (int s = 1; s <= seatCount; ++s) {
+            if (pendingType(t.seats[s]) != e.types[s]) fault(s, "the menu in the deal did not set the type");
+            if (t.seats[s].chips != soak.base[s].chips || t.seats[s].balance != soak.base[s].balance)
+                fault(s, "chips %d balance %d after the bank in the deal, expected %d %d", t.seats[s].chips,
+                      t.seats[s].balance, soak.base[s].chips, soak.base[s].balance);
+        }
+    }
+    if (soak.visitInDeal && soak.inDeal.reshuffle) {
+        // The decks screen shuffled before the first card.
+        if (sameOrder(t.order, soak.order)) fault(0, "no reshuffle after the decks screen in the deal");
+        ++soak.f.deckReshuffles;
+        checkNewShoe("reshuffle before the cards");
+        for (int i = 1; i < t.nextIndex; ++i) cards[count++] = t.order[i];
+    } else if (sameOrder(t.order, soak.order)) {
         if (t.nextIndex < soak.startIndex) fault(0, "nextIndex went back without a shuffle");
         for (int i = soak.startIndex; i < t.nextIndex; ++i) cards[count++] = t.order[i];
     } else {
@@ -640,10 +672,12 @@ void checkUpkeep() {
         long chips = before.chips, bet = before.bet, balance = before.balance;
         uint8_t pendingEmpty = before.pendingEmpty, pendingAutomatic = before.pendingAutomatic;
         if (pendingEmpty && !before.empty) {
+            if (chips != 0 || bet != 0) ++soak.f.seatsLeft;
             balance += chips + bet;
             chips = bet = 0;
         }
         if (before.empty && !pendingEmpty) {
+            ++soak.f.seatsJoined;
             chips = startingChips;
             balance = -startingChips;
         }
@@ -678,7 +712,7 @@ void onAfterUpkeep() {
     hk::mouse(0);
     soak.expected.reshuffle = false;
     if (chance(1.0 / 25)) {
-        planMenuVisit(true);
+        soak.expected = planMenuVisit(true);
     } else {
         soak.expected.speed = t.playingSpeed;
         soak.expected.decks = t.deckCount;
@@ -707,7 +741,7 @@ bool runOnce() {
     soak.orderAfter = {};
     for (int s = 1; s <= seatCount; ++s) soak.base[s] = Money{startingChips, 0, -startingChips};
     hk::key(k::Enter);
-    planMenuVisit(false);
+    soak.expected = planMenuVisit(false);
     const hk::RunResult r = hk::run([] { runProgram(); });
     if (soak.finished) return false;
     if (!r.exited) {
@@ -768,13 +802,14 @@ int main(int argc, char** argv) {
     const long growth = rssEnd - f.rssAtTenth;
     std::printf("hands: %ld in %.1f s, %.0f hands/s, %ld program runs\n", f.hands, spent.count(),
                 f.hands / std::max(spent.count(), 1e-9), f.runs);
-    std::printf("menu: %ld visits; %ld speed changes, %ld deck choices, %ld player-type changes, %ld bank transfers, "
+    std::printf("menu: %ld visits (%ld of them in a deal, before its cards); %ld speed changes, %ld deck choices, %ld player-type changes, %ld bank transfers, "
                 "%ld credit denials, %ld other screens\n",
-                f.menuVisits, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers, f.creditDenials,
+                f.menuVisits, f.visitsInDeal, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers, f.creditDenials,
                 f.otherScreens);
     std::printf("game: %ld GAME OVERs, %ld hands with a manual seat (%ld F5 fills stopped short), %ld dealer naturals, "
                 "%ld seats given a new stake\n",
                 f.gameOvers, f.manualHands, f.shortFills, f.dealerNaturals, f.freshStakes);
+    std::printf("upkeep: %ld seats left with their money, %ld joined\n", f.seatsLeft, f.seatsJoined);
     std::printf("shoe: %ld reshuffles when it ran out, %ld after a deck choice\n", f.shoeReshuffles, f.deckReshuffles);
     std::printf("memory: resident %ld kB at start, %ld kB at 10%%, %ld kB at the end (%+ld kB; margin %ld kB)\n", rssStart,
                 f.rssAtTenth, rssEnd, growth, rssMarginKb);
