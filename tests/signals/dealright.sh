@@ -7,7 +7,7 @@ program=$(realpath "${1:?usage: dealright.sh path/to/dealright}")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 sig_name=dealright
 sig_program_text='PLAY !|F10=Menu|Press a Key'
-sig_max_delay_ms=1000  # long enough to land inside the shuffle and the deal
+sig_max_delay_ms=800  # long enough to land inside the shuffle and the deal
 source "$(dirname "$0")/lib.sh"
 
 title() { expect ' Press a Key '; }

@@ -7,9 +7,12 @@
 # shown, no keypad or mouse modes left on, and the shell answering.
 #
 # A script defines sig_steps (names of step functions, in session order) and
-# sig_launch (starts the program in the pane), then calls sig_main.
+# sig_launch (starts the program in the pane), starts the pane with
+# sig_start_pane, may add the two fixed rounds of the terminal backend
+# (sig_startup_round, sig_second_signal_round), then calls sig_main.
 # SIGNAL_SEED replays a run's choices; SIGNAL_ROUNDS sets the rounds per
-# signal (default 3).
+# signal (default 3); SIGNAL_TIMEOUT the seconds any wait may take (30);
+# SIGNAL_TRACE=1 prints how long each step took.
 set -u
 ulimit -c 0  # SIGQUIT's default action would leave a core file
 
