@@ -106,7 +106,11 @@ sig_flags() {
 }
 
 sig_start_pane() {
-    local extra_env=${1:-}
+    local extra_env=${1:-} name
+    # Sanitizer settings of the run reach the program.
+    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        [[ -n "${!name:-}" && " $extra_env" != *" $name="* ]] && extra_env+=" $name='${!name}'"
+    done
     cat >"$sig_work/run.sh" <<'EOF'
 #!/bin/sh
 # run.sh FILE-PREFIX PROGRAM ARGS...: the program's pid in PREFIX.pid; once it
