@@ -147,6 +147,7 @@ EOF
 sig_run_program() {
     local prefix="$sig_work/r$sig_round" binary=$1
     rm -f "$prefix".*
+    t resize-window -t sig -x 80 -y 25 >/dev/null 2>&1  # a round may have ended small
     press "clear; echo before-round-$sig_round; $sig_work/run.sh $prefix $*" Enter
     local end=$((SECONDS + sig_timeout))
     until [ -s "$prefix.pid" ]; do

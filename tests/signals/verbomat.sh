@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # verbomat in tmux: SIGINT, SIGTERM, SIGHUP and SIGQUIT at random points of a
 # session (title and its help, menus, the picker and preview, the three
-# evaluations, About, the Quit box); after each the pane must be the shell's
-# again. Exit 77 (skipped) when tmux is missing.
+# evaluations, a terminal too small for a moment, About, Quit); after each
+# the pane must be the shell's again. Exit 77 (skipped) when tmux is missing.
 program=$(realpath "${1:?usage: verbomat.sh path/to/verbomat}")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 sig_name=verbomat
@@ -28,13 +28,16 @@ evaluate_menu() { press Right Enter; expect 'Human Interest'; }
 reading_ease() { press Enter; expect 'Flesch Reading Ease'; expect 'VERBOMAT Comment'; }
 report_close() { press Escape; expect_gone 'VERBOMAT Comment'; }
 human_interest() { press Down Enter; expect 'Flesch Human Interest'; }
+# Too small a terminal: a notice in place of the screen, then the report again.
+small_terminal() { t resize-window -t sig -x 70 -y 20; expect 'please enlarge it'; }
+enlarged() { t resize-window -t sig -x 80 -y 25; expect 'Flesch Human Interest'; }
 negativity() { press Escape Down Enter; expect 'Approximate Negativity'; }
 about() { press Escape Escape Right Enter; expect 'About VERBOMAT'; }
 about_box() { press Enter; expect 'VERBOMAT -- Version 1.1'; }
 quit_box() { press Escape Escape Escape; expect 'Quit VERBOMAT'; }
 quit() { press Enter; }
 sig_steps=(title title_help title_help_close begin file_menu picker preview evaluate_menu reading_ease
-    report_close human_interest negativity about about_box quit_box quit)
+    report_close human_interest small_terminal enlarged negativity about about_box quit_box quit)
 sig_last_step_ends=1
 
 sig_launch() { sig_run_program "$program"; }
