@@ -150,6 +150,8 @@ void manualBet(int seat) {
         highlightSquare(seat, true);
         drawMarker(markerColumn(seat, selected), 23);
         KeyCode key = 0;
+        const bool fillStep = fill;
+        const int16_t betBeforeStep = s.bet;
         if (!fill) {
             flushKeys();
             key = readKey();
@@ -158,7 +160,6 @@ void manualBet(int seat) {
             pc::pause(t.playingSpeed * 200);
             key = keycode::Enter;
         } else {
-            const int before = selected;
             if (selected == blue) {
                 if (s.stacks[blue] > 0 && s.betStacks[blue] < maxSquareChips) {
                     key = keycode::Up;
@@ -180,9 +181,6 @@ void manualBet(int seat) {
                 else
                     select(blue);
             }
-            // A whole round of colours without a chip to move: the fill is over.
-            idleFillSteps = key == 0 && selected != before ? idleFillSteps + 1 : 0;
-            if (idleFillSteps >= 3) fill = false;
         }
 
         const int column = markerColumn(seat, selected);
@@ -229,6 +227,13 @@ void manualBet(int seat) {
         } else if (key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton) {
             select(std::min(blue, selected + 1));
             pc::pause(200);
+        }
+        // Three fill steps in a row without a chip moved: no colour can take
+        // one (or red keeps handing over to a blue that has none), so the
+        // fill is over and the keys take the bet on.
+        if (fillStep && fill) {
+            idleFillSteps = s.bet == betBeforeStep ? idleFillSteps + 1 : 0;
+            if (idleFillSteps >= 3) fill = false;
         }
         drawStacks(seat);
         if (key == keycode::Enter || key == keycode::RightButton) {

@@ -328,6 +328,22 @@ TEST(ManualBet, F5StopsWhenNoColourCanTakeAChip) {
     EXPECT_EQ(table().seats[4].chips, 3);
 }
 
+TEST(ManualBet, F5StopsWhenRedKeepsHandingOverToABlueThatIsGone) {
+    hk::install();
+    hk::keys({F5, Enter});
+    auto r = betAlone([](Seat& seat) {
+        // A drawn $5 and 11 in chips: after a red and a white the square holds
+        // two reds and the seat a red, a white and no blue, so each red step
+        // hands over to blue, which has nothing to give.
+        seat.chips = 11;
+        seat.bet = 5;
+        drawSeatChips(4);
+    });
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(table().seats[4].bet, 10) << "placed by hand with Enter after the fill gave up";
+    EXPECT_EQ(table().seats[4].chips, 6);
+}
+
 TEST(ManualBet, TheLastBlueBreaksABrownAndTheHintCountsTheShoe) {
     hk::install();
     hk::setIdleLimit(500);
