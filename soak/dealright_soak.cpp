@@ -1,6 +1,7 @@
-// dealright played headless for a million hands. Between hands the main menu
-// is opened with F10 at random and its screens change the speed, the player
-// types and the decks and move money at the bank, all by keys. Most hands
+// dealright played headless for a million hands. Between hands, and now and
+// then in the message before an automatic deal's cards, the main menu is
+// opened with F10 and its screens change the speed, the player types and the
+// decks and move money at the bank, all by keys. Most hands
 // are played by automatic seats alone; now and then a manual seat bets with
 // F5 and stands. After every hand the cards dealt are replayed from the shoe
 // and each seat's money is followed from bet to upkeep. GAME OVER ends the
@@ -468,7 +469,7 @@ void onBetsPlaced() {
         }
         const int available = before.chips + before.bet;
         const int drawn = before.bet;
-        const int lowest = seat.automatic ? std::max(std::min(10, available), drawn) : std::min(available, 1);
+        const int lowest = seat.automatic ? std::max(std::min(10, available), drawn) : std::max(std::min(available, 1), drawn);
         const int highest = std::max(std::min(seat.automatic ? 39 : 80, available), drawn);
         if (seat.bet < lowest || seat.bet > highest || seat.chips < 0)
             fault(s, "bet %d with %d available and %d drawn (%s)", seat.bet, available, drawn,
