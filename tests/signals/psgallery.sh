@@ -14,12 +14,13 @@ done
 sig_name=psgallery
 source "$(dirname "$0")/lib.sh"
 
-# A display of our own: Xvfb picks a free number and tells it on a pipe.
+# A display of our own: Xvfb picks a free number and tells it on a pipe. It
+# must not reset when its last client leaves: a program starting then fails.
 xvfb_pid=""
 stop_xvfb() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; }
 sig_cleanup_hooks+=(stop_xvfb)
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$sig_work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$sig_work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
 read -r -t "$sig_timeout" -u "$display_fd" display || { cat "$sig_work/xvfb.log"; sig_fail "Xvfb did not start"; }
