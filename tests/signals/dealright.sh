@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # dealright in tmux: SIGINT, SIGTERM, SIGHUP and SIGQUIT at random points of a
 # session (title, menu topics, settings, a hand bet by F5 and played to its
-# end, the menu in the game and back); after each the pane must be the
-# shell's again. Exit 77 (skipped) when tmux is missing.
+# end, the menu in the game and back, Quit answered "Y"); after each the pane
+# must be the shell's again. Exit 77 (skipped) when tmux is missing.
 program=$(realpath "${1:?usage: dealright.sh path/to/dealright}")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 sig_name=dealright

@@ -44,7 +44,7 @@ key() { xdotool key --window "$window" "$@" 2>/dev/null; }
 # pixels (the 320x200 screen fills the largest 4:3 rectangle of the window).
 shows() {
     [ "$sig_nowait" = 1 ] && return 0
-    local points=("$@") end=$((SECONDS + sig_timeout)) format want="" got i WIDTH HEIGHT
+    local points=("$@") end=$((SECONDS + sig_timeout)) format="" want="" got="" i WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
     local w=${WIDTH:-0} h=$((${WIDTH:-0} * 3 / 4))
     [ "$h" -gt "${HEIGHT:-0}" ] && h=${HEIGHT:-0} w=$((${HEIGHT:-0} * 4 / 3))
