@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -54,6 +56,9 @@ constexpr long shortHands = 20'000;
 #endif
 
 constexpr long fullHands = 1'000'000;
+// A hand takes well under a millisecond; a program that loops without ever
+// asking for input never comes back to the deal hook.
+constexpr auto stuckAfter = std::chrono::seconds(underSanitizer ? 120 : 30);
 constexpr long rssMarginKb = 2048;
 constexpr long faultLines = 20;
 constexpr int noManual = 0;
@@ -116,6 +121,28 @@ struct Soak {
     bool dealerNatural = false;
 };
 Soak soak;
+
+std::atomic<long> handsDone{0};
+std::atomic<bool> soakOver{false};
+uint64_t runSeed = 0;
+
+void watchdog() {
+    long seen = -1;
+    auto since = std::chrono::steady_clock::now();
+    while (!soakOver.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const long now = handsDone.load();
+        if (now != seen) {
+            seen = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since > stuckAfter) {
+            std::printf("  FAULT hand %ld: the program hangs (no hand finished in %lld s); seed %llu\nFAILED\n", now + 1,
+                        static_cast<long long>(stuckAfter.count()), static_cast<unsigned long long>(runSeed));
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+    }
+}
 
 __attribute__((format(printf, 2, 3))) void fault(int seat, const char* format, ...) {
     if (++soak.f.faults > faultLines) return;
@@ -665,44 +692,54 @@ void onAfterSettlement() {
 }
 
 // The upkeep's four steps on what settlement left, in wide numbers so that
-// an account that wrapped round would show.
-void checkUpkeep() {
+// an account that wrapped round would show. The program ends at the first
+// seat that runs out and finds no seat left: the seats after it keep what
+// settlement left them. `gameOver` tells whether the program ended.
+void checkUpkeep(bool gameOver) {
     const TableState& t = table();
+    std::array<uint8_t, seatCount + 1> pendingEmpty{};
+    for (int s = 1; s <= seatCount; ++s) pendingEmpty[s] = soak.settled[s].pendingEmpty;
+    bool ended = false;
     for (int s = 1; s <= seatCount; ++s) {
         const Seat& before = soak.settled[s];
         long chips = before.chips, bet = before.bet, balance = before.balance;
-        uint8_t pendingEmpty = before.pendingEmpty, pendingAutomatic = before.pendingAutomatic;
-        if (pendingEmpty && !before.empty) {
-            if (chips != 0 || bet != 0) ++soak.f.seatsLeft;
-            balance += chips + bet;
-            chips = bet = 0;
-        }
-        if (before.empty && !pendingEmpty) {
-            ++soak.f.seatsJoined;
-            chips = startingChips;
-            balance = -startingChips;
-        }
-        if (chips == 0 && bet == 0) {
-            pendingAutomatic = 0;
-            pendingEmpty = 1;
-        }
-        if (chips > chipCap) {
-            balance += chips - chipCap;
-            chips = chipCap;
+        uint8_t pendingAutomatic = before.pendingAutomatic;
+        if (!ended) {
+            if (pendingEmpty[s] && !before.empty) {
+                if (chips != 0 || bet != 0) ++soak.f.seatsLeft;
+                balance += chips + bet;
+                chips = bet = 0;
+            }
+            if (before.empty && !pendingEmpty[s]) {
+                ++soak.f.seatsJoined;
+                chips = startingChips;
+                balance = -startingChips;
+            }
+            if (chips == 0 && bet == 0) {
+                pendingAutomatic = 0;
+                pendingEmpty[s] = 1;
+                ended = std::all_of(pendingEmpty.begin() + 1, pendingEmpty.end(), [](uint8_t e) { return e != 0; });
+            }
+            if (!ended && chips > chipCap) {
+                balance += chips - chipCap;
+                chips = chipCap;
+            }
         }
         const Seat& seat = t.seats[s];
-        if (seat.chips != chips || seat.bet != bet || seat.balance != balance || seat.pendingEmpty != pendingEmpty ||
+        if (seat.chips != chips || seat.bet != bet || seat.balance != balance || seat.pendingEmpty != pendingEmpty[s] ||
             seat.pendingAutomatic != pendingAutomatic)
             fault(s, "upkeep left chips %d bet %d balance %d, expected %ld %ld %ld", seat.chips, seat.bet, seat.balance,
                   chips, bet, balance);
     }
+    if (ended != gameOver) fault(0, gameOver ? "GAME OVER with a seat left" : "no GAME OVER with every seat out");
 }
 
 void onAfterUpkeep() {
     const TableState& t = table();
-    checkUpkeep();
+    checkUpkeep(false);
     for (int s = 1; s <= seatCount; ++s) soak.base[s] = moneyOf(t.seats[s]);
     ++soak.f.hands;
+    handsDone.store(soak.f.hands);
     if (soak.f.hands == std::max(1L, soak.handLimit / 10)) soak.f.rssAtTenth = residentKb();
     if (soak.f.hands >= soak.handLimit) {
         soak.finished = true;
@@ -745,15 +782,14 @@ bool runOnce() {
     soak.expected = planMenuVisit(false);
     const hk::RunResult r = hk::run([] { runProgram(); });
     if (soak.finished) return false;
-    if (!r.exited) {
-        fault(0, "the run stopped: %s", r.failure.c_str());
+    if (!r.exited || r.exitCode != 0) {
+        fault(0, "the run stopped: %s", r.exited ? "exit code not 0" : r.failure.c_str());
         return false;
     }
     // GAME OVER: the last hand's upkeep left no seat.
-    checkUpkeep();
-    for (int s = 1; s <= seatCount; ++s)
-        if (!table().seats[s].pendingEmpty) fault(s, "the program ended with a seat still playing");
+    checkUpkeep(true);
     ++soak.f.hands;
+    handsDone.store(soak.f.hands);
     ++soak.f.gameOvers;
     return true;
 }
@@ -782,6 +818,8 @@ int main(int argc, char** argv) {
 
     soak.handLimit = hands;
     soak.rng.seed(seed);
+    runSeed = seed;
+    std::thread guard(watchdog);
     const long rssStart = residentKb();
     setDealHook(onDealPoint);
     const auto start = std::chrono::steady_clock::now();
@@ -793,6 +831,8 @@ int main(int argc, char** argv) {
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     setDealHook(nullptr);
+    soakOver.store(true);
+    guard.join();
     const long rssEnd = residentKb();
 
     const Figures& f = soak.f;
