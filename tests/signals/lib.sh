@@ -239,13 +239,10 @@ sig_startup_round() {
 
 # sig_second_signal_round BINARY FIRST-STEP: SIGINT while the SIGTERM handler
 # is writing the way back. gdb stops the program there and sends the second
-# signal. Skipped where gdb is missing, may not attach or finds no symbols.
+# signal. Where gdb is missing, may not attach or finds no symbols, the
+# round is a plain SIGTERM.
 sig_second_signal_round() {
     local binary=$1 first_step=$2
-    if ! command -v gdb >/dev/null 2>&1; then
-        echo "second-signal round skipped: no gdb"
-        return 0
-    fi
     sig_round=$((sig_round + 1))
     echo "round $sig_round: SIGTERM, then SIGINT while its handler writes the way back"
     sig_run_program "$binary"
@@ -258,24 +255,12 @@ sig_second_signal_round() {
         -ex "break $ns::writeAll" -ex continue -ex "shell kill -INT $sig_pid" -ex continue \
         >"$sig_work/gdb.log" 2>&1 </dev/null
     if ! grep -qE "^Breakpoint 2[.0-9]*, .*writeAll" "$sig_work/gdb.log"; then
-        kill -KILL "$sig_pid" 2>/dev/null
-        sig_check_quietly
-        echo "second-signal round skipped: gdb could not stop the program in its handler"
+        echo "  gdb could not stop the program in its handler: a plain SIGTERM instead"
+        kill -TERM "$sig_pid" 2>/dev/null
+        sig_check TERM 143
         return 0
     fi
     sig_check TERM "130 143"
-}
-
-# After a round that could not be run: the program gone and the pane reset.
-sig_check_quietly() {
-    local prefix="$sig_work/r$sig_round" end=$((SECONDS + sig_timeout))
-    until [ -s "$prefix.status" ]; do
-        [ "$SECONDS" -ge "$end" ] && sig_fail "the program did not end on SIGKILL"
-        sleep 0.02
-    done
-    sig_pid=""
-    press "reset" Enter
-    sig_wait_re '^sig\$ ?$' || sig_fail "no prompt after reset"
 }
 
 # sig_main: for every signal, SIGNAL_ROUNDS rounds, each at a random point.
