@@ -5,31 +5,13 @@
 # Exit 77 (skipped) when tmux is missing.
 set -u
 binary=${1:?usage: dealright_e2e.sh path/to/dealright}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+source "$(dirname "$0")/../../tests/tmux_lib.sh"
+tmux_setup dealright-e2e e2e
 
-socket="dealright-e2e-$$"
-work=$(mktemp -d)
-t() { tmux -L "$socket" "$@"; }
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "---- screen ----"
-    t capture-pane -p -t e2e 2>/dev/null
-    exit 1
-}
-screen() { t capture-pane -p -t e2e; }
-has() { screen | grep -qF -- "$1"; }
-# Waits until the text is on the screen, polling, at most $2 seconds.
-wait_for() {
-    local text=$1 limit=${2:-20} waited=0
-    until has "$text"; do
-        sleep 0.2
-        waited=$((waited + 1))
-        [ "$waited" -ge $((limit * 5)) ] && fail "no \"$text\" after ${limit}s"
-    done
-}
+screen() { pane; }
+has() { pane | grep -qF -- "$1"; }
+# need TEXT [SECONDS]: the text must come within the time (20 s by default).
+need() { wait_for "$1" "${2:-20}" || fail "no \"$1\" after ${2:-20}s"; }
 keys() { t send-keys -t e2e "$@"; }
 # Writes the screen to $1 once two captures 0.3 s apart agree (at most 10 s).
 stable_screen() {
@@ -46,27 +28,27 @@ t new-session -d -s e2e -x 80 -y 25 \
     "TERM=xterm-256color '$binary'; echo \"exit code \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\n' ' '; echo; sleep 60" \
     || fail "tmux could not start"
 
-wait_for " Press a Key " 10
+need " Press a Key " 10
 keys Enter
-wait_for "PLAY !" 10
+need "PLAY !" 10
 
 # Every topic of the menu, each back to the menu.
-keys 1; wait_for " Press a Key " 5; keys Space; sleep 0.3; wait_for "PLAY !" 5
-keys 2; wait_for "INTRODUCTION:" 5; keys PageDown; wait_for "BANK:" 5; keys Escape; wait_for "PLAY !" 5
-keys 3; wait_for " Set Playing Speed " 5; keys 1; wait_for "PLAY !" 5
-keys 4; wait_for " Use Arrows To Change Types " 5; keys Escape; wait_for "PLAY !" 5
-keys 5; wait_for " Choose Number of Decks " 5; keys Escape; wait_for "PLAY !" 5
-keys 6; wait_for " 1st National Bank of Vegas " 5; keys Escape; wait_for "PLAY !" 5
-keys 8; wait_for "Chipcount" 5; keys Escape; wait_for "PLAY !" 5
-keys F1; wait_for " Select a menu option " 5; keys Space; sleep 0.3; wait_for "PLAY !" 5
-keys 9; wait_for "Sure you want to quit (Y/N)?" 5; keys n; sleep 0.3; wait_for "PLAY !" 5
+keys 1; need " Press a Key " 5; keys Space; sleep 0.3; need "PLAY !" 5
+keys 2; need "INTRODUCTION:" 5; keys PageDown; need "BANK:" 5; keys Escape; need "PLAY !" 5
+keys 3; need " Set Playing Speed " 5; keys 1; need "PLAY !" 5
+keys 4; need " Use Arrows To Change Types " 5; keys Escape; need "PLAY !" 5
+keys 5; need " Choose Number of Decks " 5; keys Escape; need "PLAY !" 5
+keys 6; need " 1st National Bank of Vegas " 5; keys Escape; need "PLAY !" 5
+keys 8; need "Chipcount" 5; keys Escape; need "PLAY !" 5
+keys F1; need " Select a menu option " 5; keys Space; sleep 0.3; need "PLAY !" 5
+keys 9; need "Sure you want to quit (Y/N)?" 5; keys n; sleep 0.3; need "PLAY !" 5
 keys 7
 
 menu_tried=no
 hands=0
 while [ "$hands" -lt 1 ] || [ "$menu_tried" = no ]; do
     [ "$hands" -ge 6 ] && fail "no turn of the manual seat in six hands"
-    wait_for "F5=Max Bet" 30
+    need "F5=Max Bet" 30
     keys F5
     # The manual seat's turn, or (on a dealer natural) straight to the end.
     waited=0
@@ -77,8 +59,8 @@ while [ "$hands" -lt 1 ] || [ "$menu_tried" = no ]; do
         if [ "$menu_tried" = no ]; then
             stable_screen "$work/before"
             keys F10
-            wait_for "PLAY !" 5
-            wait_for "Review Play" 5
+            need "PLAY !" 5
+            need "Review Play" 5
             keys Enter
             sleep 0.3
             stable_screen "$work/after"
@@ -89,20 +71,20 @@ while [ "$hands" -lt 1 ] || [ "$menu_tried" = no ]; do
         sleep 2
         if has "Space=HIT" && ! has "Press a key to continue."; then keys Enter; fi
     fi
-    wait_for "Press a key to continue." 30
+    need "Press a key to continue." 30
     keys Space
     hands=$((hands + 1))
 done
 
-wait_for "F5=Max Bet" 30
+need "F5=Max Bet" 30
 keys F10
-wait_for "PLAY !" 5
+need "PLAY !" 5
 keys 9
-wait_for "Sure you want to quit (Y/N)?" 5
+need "Sure you want to quit (Y/N)?" 5
 keys Y
-wait_for "exit code" 10
+need "exit code" 10
 has "exit code 0" || fail "exit code was not 0"
-wait_for "icanon echo" 5
+need "icanon echo" 5
 has "-icanon" && fail "the terminal was left raw"
 echo "PASS: title, menu topics, $hands hand(s) with a bet by F5, F10 in the turn and back, quit"
 exit 0

@@ -4,31 +4,8 @@
 # that the shell in the pane is back in cooked mode.
 set -u
 demo=${1:?usage: tmux_termdemo.sh path/to/pc_termdemo}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
-
-unset TMUX
-socket="pc_termdemo_$$_$RANDOM"
-t() { tmux -L "$socket" -f /dev/null "$@"; }
-work=$(mktemp -d)
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "---- pane ----"
-    t capture-pane -p -t demo 2>/dev/null
-    exit 1
-}
-
-# Waits until the pane shows the text (fixed string), up to ~10 s.
-wait_for() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        t capture-pane -p -t demo 2>/dev/null | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
+source "$(dirname "$0")/../../tests/tmux_lib.sh"
+tmux_setup pc_termdemo demo
 
 t new-session -d -s demo -x 80 -y 25 "env -i PATH=$PATH HOME=$work TERM=xterm-256color PS1='demo\$ ' bash --norc --noprofile -i" \
     || fail "tmux did not start"

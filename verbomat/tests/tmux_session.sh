@@ -5,39 +5,9 @@
 # path, Quit with exit code 0 and the shell back in cooked mode.
 set -u
 program=${1:?usage: tmux_session.sh path/to/verbomat}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+source "$(dirname "$0")/../../tests/tmux_lib.sh"
+tmux_setup verbomat vm
 
-socket="verbomat_$$_$RANDOM"
-t() { tmux -L "$socket" -f /dev/null "$@"; }
-work=$(mktemp -d)
-cleanup() { t kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "---- pane ----"
-    t capture-pane -p -t vm 2>/dev/null
-    exit 1
-}
-
-# Waits until the pane shows the text (fixed string), up to ~10 s.
-wait_for() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        t capture-pane -p -t vm 2>/dev/null | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-# Waits until the text is gone from the pane.
-wait_gone() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        t capture-pane -p -t vm 2>/dev/null | grep -qF -- "$1" || return 0
-        sleep 0.05
-    done
-    return 1
-}
 press() { t send-keys -t vm "$@"; }
 
 mkdir -p "$work/docs"
