@@ -1,7 +1,8 @@
 // dealright played headless for a million hands. Between hands, and now and
-// then in the message before an automatic deal's cards, the main menu is
-// opened with F10 and its screens change the speed, the player types and the
-// decks and move money at the bank, all by keys. Most hands
+// then within an automatic deal (in the message before its cards, or at a
+// random point of its cards and turns), the main menu is opened with F10 and
+// its screens change the speed, the player types and the decks (not in the
+// turns) and move money at the bank, all by keys. Most hands
 // are played by automatic seats alone; now and then a manual seat bets with
 // F5 and stands. After every hand the cards dealt are replayed from the shoe
 // and each seat's money is followed from bet to upkeep. GAME OVER ends the
@@ -79,7 +80,7 @@ struct Figures {
     long hands = 0;
     long runs = 0;
     long gameOvers = 0;
-    long menuVisits = 0, visitsInDeal = 0;
+    long menuVisits = 0, visitsInDeal = 0, visitsCalledOff = 0;
     long speedChanges = 0, deckChanges = 0, typeChanges = 0, bankTransfers = 0, creditDenials = 0, otherScreens = 0;
     long shoeReshuffles = 0, deckReshuffles = 0;
     long seatsLeft = 0, seatsJoined = 0;
@@ -106,6 +107,7 @@ struct Soak {
     int manualSeat = noManual;
     // A visit in the message before the cards of an automatic deal.
     bool visitInDeal = false;
+    bool visitAnyPoint = false;
     Expected inDeal;
     int gateMickey = 1;
 
@@ -334,7 +336,9 @@ void playerTypesScreen(Expected& e, std::array<uint8_t, seatCount + 1>& emptyNow
         for (int s = 1; s <= seatCount; ++s) emptyNow[s] = e.types[s] == PlayerType::None;
 }
 
-void bankScreen(std::array<uint8_t, seatCount + 1>& emptyNow) {
+// `betMayGo`: within the turns a bust takes the bet away, which the credit
+// check counts, so only purchases allowed either way are made.
+void bankScreen(std::array<uint8_t, seatCount + 1>& emptyNow, bool betMayGo) {
     int cursor = 1;
     for (int visits = pick(1, 3); visits > 0; --visits) {
         const int s = pick(1, seatCount);
@@ -350,8 +354,10 @@ void bankScreen(std::array<uint8_t, seatCount + 1>& emptyNow) {
                     ++soak.f.bankTransfers;
                 }
             } else {
+                const bool denied = m.bet + m.chips >= chipCap || m.balance < INT16_MIN + 10;
+                if (denied && betMayGo) continue;
                 hk::key(k::Down);
-                if (m.bet + m.chips >= chipCap || m.balance < INT16_MIN + 10) {
+                if (denied) {
                     hk::key(k::Space);  // closes the message that credit is denied
                     ++soak.f.creditDenials;
                 } else if (!emptyNow[s]) {
@@ -366,8 +372,10 @@ void bankScreen(std::array<uint8_t, seatCount + 1>& emptyNow) {
 }
 
 // One visit to the main menu: F10 (in the game), one to three screens, PLAY.
-// What it should leave behind.
-Expected planMenuVisit(bool inGame) {
+// What it should leave behind. `anyPoint`: the visit may come at any point
+// of the turns, where a reshuffle could not be told apart in the replay, so
+// the decks screen is left out.
+Expected planMenuVisit(bool inGame, bool anyPoint = false) {
     const TableState& t = table();
     Expected e;
     e.speed = t.playingSpeed;
@@ -381,7 +389,8 @@ Expected planMenuVisit(bool inGame) {
     if (inGame) hk::key(k::F10);
     int current = 7;
     for (int screens = pick(1, 3); screens > 0; --screens) {
-        const int roll = pick(1, 100);
+        int roll = pick(1, 100);
+        if (anyPoint && roll > 55 && roll <= 75) roll -= 40;
         bool confirmed = false;
         if (roll <= 25) {
             goToTopic(current, 3);
@@ -398,7 +407,7 @@ Expected planMenuVisit(bool inGame) {
             e.reshuffle = e.reshuffle || (confirmed && inGame);
         } else if (roll <= 90) {
             goToTopic(current, 6);
-            bankScreen(emptyNow);
+            bankScreen(emptyNow, anyPoint);
         } else if (roll <= 94) {
             goToTopic(current, 8);
             const uint16_t moves[] = {k::Up, k::Down, k::Left, k::Right};
@@ -502,14 +511,16 @@ void onBetsPlaced() {
             fault(s, "bet %d with %d available and %d drawn (%s)", seat.bet, available, drawn,
                   seat.automatic ? "automatic" : "manual");
     }
-    soak.visitInDeal = false;
-    if (soak.manualSeat == noManual && chance(1.0 / 40)) {
+    soak.visitInDeal = soak.visitAnyPoint = false;
+    if (soak.manualSeat == noManual && chance(1.0 / 20)) {
         // Nobody bet by hand, so a message waits before the cards: the menu
-        // there changes the types within the deal, for its upkeep to see.
+        // there, or at a random point after it, changes the types within the
+        // deal, for its upkeep to see.
         for (int s = 1; s <= seatCount; ++s) soak.base[s] = moneyOf(t.seats[s]);
-        soak.inDeal = planMenuVisit(true);
+        soak.visitAnyPoint = chance(0.5);
+        if (soak.visitAnyPoint) hk::wait(pick(0, 8000 * t.playingSpeed));
+        soak.inDeal = planMenuVisit(true, soak.visitAnyPoint);
         soak.visitInDeal = true;
-        ++soak.f.visitsInDeal;
     }
     if (soak.manualSeat != noManual) {
         // The fill placed the bet and left the gate and Enter for the turn,
@@ -532,7 +543,15 @@ void onBeforeSettlement() {
     const TableState& t = table();
     std::array<int16_t, 2 * maxShoeCards> cards{};
     int count = 0;
+    if (soak.visitAnyPoint && hk::eventsLeft() != 0) {
+        // No look for a key came after the wait: the visit is called off,
+        // as its keys were chosen for the state before the deal.
+        hk::clearScript();
+        soak.visitInDeal = false;
+        ++soak.f.visitsCalledOff;
+    }
     if (soak.visitInDeal) {
+        ++soak.f.visitsInDeal;
         const Expected& e = soak.inDeal;
         if (t.playingSpeed != e.speed || t.deckCount != e.decks)
             fault(0, "speed %d and %d decks, the menu in the deal set %d and %d", t.playingSpeed, t.deckCount, e.speed,
@@ -843,9 +862,9 @@ int main(int argc, char** argv) {
     const long growth = rssEnd - f.rssAtTenth;
     std::printf("hands: %ld in %.1f s, %.0f hands/s, %ld program runs\n", f.hands, spent.count(),
                 f.hands / std::max(spent.count(), 1e-9), f.runs);
-    std::printf("menu: %ld visits (%ld of them in a deal, before its cards); %ld speed changes, %ld deck choices, %ld player-type changes, %ld bank transfers, "
+    std::printf("menu: %ld visits planned, %ld of them in a deal (%ld more called off); %ld speed changes, %ld deck choices, %ld player-type changes, %ld bank transfers, "
                 "%ld credit denials, %ld other screens\n",
-                f.menuVisits, f.visitsInDeal, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers, f.creditDenials,
+                f.menuVisits, f.visitsInDeal, f.visitsCalledOff, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers, f.creditDenials,
                 f.otherScreens);
     std::printf("game: %ld GAME OVERs, %ld hands with a manual seat (%ld F5 fills stopped short), %ld dealer naturals, "
                 "%ld seats given a new stake\n",
