@@ -262,7 +262,7 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
             break;
         case pc::key::End:
             newTop = std::max(1, count - 10);
-            newRow = std::min(visibleRows, shown);
+            newRow = std::max(1, std::min(visibleRows, shown));  // an empty column keeps row 1
             break;
         default: break;
         }
@@ -278,11 +278,11 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
         }
         if (key == pc::key::Enter) {
             const int index = top + row - 1;
-            if (right && index <= fileCount()) {
+            if (right && index >= 1 && index <= fileCount()) {
                 toggleHighlight(true, row);
             } else {
                 // Nothing listed on that row: Enter does nothing.
-                if (!right && index <= dirCount()) enterDirectory(browser.dirEntries[index - 1]);
+                if (!right && index >= 1 && index <= dirCount()) enterDirectory(browser.dirEntries[index - 1]);
                 key = 0;
                 keyInput.lastKey = 0;
             }

@@ -12,6 +12,7 @@
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
+#include "psgallery/graphics/graphics.hpp"
 #include "screen_check.hpp"
 
 namespace psgallery {
@@ -197,6 +198,24 @@ TEST_F(Browsing, NoFilesMeansTheNoticeAndAColumnThatCannotBeEntered) {
     EXPECT_TRUE(testing::showsText(208, 96, "Files", 0, 3));
     EXPECT_TRUE(testing::showsText(204, 104, "Found.", 0, 3));
     EXPECT_TRUE(dirRowShows(1, "[PrevDir]", true));
+}
+
+TEST_F(Browsing, EndAndEnterInAnEmptyDirectoryColumnDoNothing) {
+    // Only "/" without subdirectories lists nothing on the left; the same
+    // state is made here by emptying the column.
+    file("ONE.NAM");
+    file("TWO.NAM");
+    hl::keys({key::Left, key::End, key::Enter, key::Home, key::Enter});
+    const hl::RunResult r = hl::run([this] {
+        initGraphics();
+        setVideoMode(4, 1);
+        scanDirectory(dir);
+        browser.dirEntries.clear();
+        browseFiles(dir, "Title");
+    });
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_EQ(browser.dirRow, 1);
+    EXPECT_EQ(browser.currentDirectory, dir);
 }
 
 TEST_F(Browsing, WaysOut) {
