@@ -184,7 +184,11 @@ void setMouse(bool present) { setMousePresent(present); }
 
 size_t eventsLeft() { return theBackend.script.size(); }
 
-void clearScript() { theBackend.script.clear(); }
+void clearScript() {
+    theBackend.script.clear();
+    theBackend.waitStarted = false;
+    theBackend.waitEnd = 0;
+}
 
 RunResult run(const std::function<void()>& program) {
     RunResult result;

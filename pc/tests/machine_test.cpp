@@ -99,4 +99,25 @@ TEST(Headless, AWaitAfterAKeyHoldsBackTheNextKeyOfAWaitingProgram) {
     EXPECT_EQ(secondAt, 1000u);
 }
 
+TEST(Headless, ClearingTheScriptForgetsAWaitAlreadyStarted) {
+    hl::install();
+    hl::key(pc::key::Enter);
+    hl::wait(5000);
+    hl::key(pc::key::Esc);
+    uint32_t escAt = 0;
+    const hl::RunResult r = hl::run([&escAt] {
+        pc::readKeyWord();
+        pc::pause(1000);
+        pc::waitForInput(100);  // the 5 s wait starts here
+        hl::clearScript();
+        hl::wait(2000);
+        hl::key(pc::key::Esc);
+        pc::readKeyWord();
+        escAt = pc::millis();
+        pc::exitProgram(0);
+    });
+    EXPECT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(escAt, 1100u + 2000u);
+}
+
 }  // namespace
