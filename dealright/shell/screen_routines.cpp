@@ -32,8 +32,8 @@ constexpr KeyLine hitStandKeys{"  F10 = Menu   Space = HIT   Enter = STAND  ", {
 constexpr KeyLine menuKey{" F10 = Menu ", {"F10"}};
 
 // The line centred in black on light grey, then each key name over itself
-// in blue. A key name is the next match followed by "=" or a blank, so the
-// "H" of "Help" is not taken for the H key.
+// in blue. A key name is the next match that stands alone before "=" or a
+// blank, so neither the "H" of "Help" nor the "D" of "STAND" is taken.
 void showKeyLine(const KeyLine& line) {
     printCentred(25, 0, 7, line.text);
     const int start = 40 - static_cast<int>(line.text.size() / 2);
@@ -45,7 +45,9 @@ void showKeyLine(const KeyLine& line) {
         size_t at = line.text.find(name, from);
         while (at != std::string_view::npos) {
             const size_t after = at + name.size();
-            if (after >= line.text.size() || line.text[after] == '=' || line.text[after] == ' ') break;
+            const bool startsWord = at == 0 || line.text[at - 1] == ' ';
+            const bool endsWord = after >= line.text.size() || line.text[after] == '=' || line.text[after] == ' ';
+            if (startsWord && endsWord) break;
             at = line.text.find(name, at + 1);
         }
         if (at == std::string_view::npos) continue;

@@ -132,7 +132,7 @@ TEST_F(ShellRoutines, KeyLinesPaintTheirKeyNamesBlue) {
         {showBetKeys, "F10=Menu F5=Max Bet F1=Help H=Hint \u2191\u2193=Add/Remove Chip \u2192\u2190=Stack Enter=Bet O.K.",
          {"F10", "F5", "F1", "H=", "\u2191\u2193", "\u2192\u2190", "Enter"}},
         {showPlayKeys, "  F10=Menu  F1=Help  Space=HIT  Enter=STAND  D=DOUBLE  P=PAIRS  H=HINT  ",
-         {"F10", "F1=", "Space", "Enter", "D=", "P=", "H="}},
+         {"F10", "F1=", "Space", "Enter", "D=", "P=", "H="}},  // not the D of STAND
         {showHitStandKeys, "  F10 = Menu   Space = HIT   Enter = STAND  ", {"F10", "Space", "Enter"}},
         {showMenuKey, " F10 = Menu ", {"F10"}},
     };
@@ -143,17 +143,22 @@ TEST_F(ShellRoutines, KeyLinesPaintTheirKeyNamesBlue) {
         int row = 0;
         ASSERT_TRUE(hl::find(c.line, &column, &row)) << c.line;
         EXPECT_EQ(row, 24);
-        const int cells = static_cast<int>(pc::cp437::textFromUtf8(c.line).size());
+        const std::string line = pc::cp437::textFromUtf8(c.line);
+        const int cells = static_cast<int>(line.size());
         EXPECT_EQ(column + 1, 40 - cells / 2);
-        int blue = 0;
-        for (int x = column; x < column + cells; ++x) blue += hl::attributeAt(x, 24) == 0x71 ? 1 : 0;
-        int expectedBlue = 0;
+        // Each name is blue where it stands as a key, every other cell black.
+        std::string expected(line.size(), 'k');
+        size_t from = 0;
         for (const std::string& name : c.names) {
-            const std::string key = name.back() == '=' ? name.substr(0, name.size() - 1) : name;
-            const int length = static_cast<int>(pc::cp437::textFromUtf8(key).size());
-            expectedBlue += length;
+            const std::string key = pc::cp437::textFromUtf8(name.back() == '=' ? name.substr(0, name.size() - 1) : name);
+            const size_t at = line.find(pc::cp437::textFromUtf8(name), from);
+            ASSERT_NE(at, std::string::npos) << name;
+            expected.replace(at, key.size(), key.size(), 'b');
+            from = at + key.size();
         }
-        EXPECT_EQ(blue, expectedBlue) << c.line;
+        std::string shown;
+        for (int x = column; x < column + cells; ++x) shown += hl::attributeAt(x, 24) == 0x71 ? 'b' : 'k';
+        EXPECT_EQ(shown, expected) << c.line;
     }
     // The H of "Help" stays black; the H key is blue.
     fillWithTable();
