@@ -150,7 +150,7 @@ void showBetHelp() {
     printAt(39, 7, 7, 1, " blue = $10 ");
     printAt(52, 7, 7, 6, " brown = $100 ");
     constexpr std::array<KeyHelp, 6> rows{{
-        {9, " \x1a\x1b ", "Choose stack of chips to use."},
+        {9, " \x1b\x1a ", "Choose stack of chips to use."},
         {11, " \x18\x19 ", "Add or take chips from bet window."},
         {13, " 'H' ", "Get card stats as a Hint on how to bet."},
         {15, " F10 ", "Call up main menu."},

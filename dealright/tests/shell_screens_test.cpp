@@ -624,6 +624,37 @@ TEST_F(Screens, LeavingTheInstructionsPutsBackTheScreenUnderTheMenu) {
     EXPECT_EQ(pc::textScreen().cells, before.cells);
 }
 
+TEST_F(Screens, HelpBoxesPlaceTheirLines) {
+    struct Line { int column; int row; uint8_t attr; const char* text; };
+    struct Case { void (*show)(); std::vector<Line> lines; };
+    const std::vector<Case> cases{
+        {showMenuHelp,
+         {{29, 4, 0x30, " Select a menu option "}, {15, 9, 0x70, "The choices include:"},
+          {20, 10, 0x70, "1: About - And now, a word from our sponsor."},
+          {20, 17, 0x70, "8: Review - A summary of cards delt."}}},
+        {showBetHelp,
+         {{20, 6, 0x70, " Chip values are: "}, {15, 7, 0x70, " white = $1 "}, {28, 7, 0x47, " red = $5 "},
+          {39, 7, 0x17, " blue = $10 "}, {52, 7, 0x67, " brown = $100 "}, {20, 9, 0x47, " \u2190\u2192 "},
+          {30, 9, 0x70, "Choose stack of chips to use."}, {20, 11, 0x47, " \u2191\u2193 "},
+          {20, 19, 0x47, " Enter "}, {30, 19, 0x70, "Bet satisfactory, continue."}}},
+        {showPlayHelp,
+         {{24, 5, 0x70, " You may take a 'Hit' or 'Stand' "}, {20, 7, 0x47, " Spacebar "},
+          {33, 7, 0x70, "Take another card (Hit)."}, {20, 17, 0x47, " 'P' "}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        runUntilItWaits(c.show);
+        for (const Line& l : c.lines) {
+            int column = 0;
+            int row = 0;
+            ASSERT_TRUE(hl::find(l.text, &column, &row)) << l.text;
+            EXPECT_EQ(column + 1, l.column) << l.text;
+            EXPECT_EQ(row + 1, l.row) << l.text;
+            EXPECT_EQ(hl::attributeAt(column, row), l.attr) << l.text;
+        }
+    }
+}
+
 TEST_F(Screens, HelpBoxesTakeTheirKeyWhole) {
     struct Case { void (*show)(); const char* line; };
     for (const Case c : {Case{showMenuHelp, "9: Quit - When you're finished playing."},
