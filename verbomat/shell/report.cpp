@@ -221,13 +221,19 @@ void showSamplePreview() {
                 ended = true;
                 break;
             }
-            pollCountdown -= skipControlBytes(reader);
+            const int32_t skipped = skipControlBytes(reader);
+            pollCountdown -= skipped;
             if (--pollCountdown <= 0) {
                 pollCountdown = previewPollInterval;
                 if (pollKey() == 27) {
                     done = true;
                     break;
                 }
+            }
+            // The skipped bytes may have led to the end, or to a Ctrl-Z.
+            if (skipped > 0 && atTextEnd(reader)) {
+                ended = true;
+                break;
             }
             const uint8_t byte = readTextByte(reader);
             if (reportReadError(reader)) {

@@ -317,6 +317,23 @@ TEST_F(Session, PreviewOfTheChosenDocument) {
     EXPECT_EQ(text(1, 9, 15), "Quit           ");
     EXPECT_EQ(attr(2, 4), 11);
     EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "a.txt" + std::string(67 - folder.dir().size() - 5, ' '));
+
+    // A Ctrl-Z ends the text, also where it follows bytes the preview passes
+    // over, and as the first byte of the next block.
+    const std::string endings[] = {"Shown\x01\x1AHidden\n", "Shown" + std::string(65536 - 5, '\x01') + "\x1AHidden\n"};
+    for (const std::string& bytes : endings) {
+        TempFolder other;
+        other.write("b.txt", bytes);
+        pc::headless::install();
+        keys({Enter});
+        openPicker();
+        key(Enter);
+        letItWork();
+        r = session(other);
+        ASSERT_TRUE(r.scriptRanDry);
+        EXPECT_EQ(text(5, 3, 6), "Shown ");
+        EXPECT_FALSE(shows("Hidden")) << r.failure;
+    }
 }
 
 TEST_F(Session, EvaluateWithoutADocument) {
