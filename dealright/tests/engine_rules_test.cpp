@@ -181,6 +181,57 @@ TEST_F(EngineRules, SettlementPaysEveryKindOfHand) {
     }
 }
 
+// ------------------------------------------------------------ dealer play
+// The dealer's hole and up card, then the cards he would draw (card numbers of two decks).
+struct DealerCase {
+    const char* name;
+    std::vector<int16_t> cards;
+    int drawn;        // cards he takes
+    int totalAfter;   // aces as 1
+    const char* text;  // his history text
+};
+
+TEST_F(EngineRules, DealerDrawsTo16AndStandsOnEvery17) {
+    namespace hk = pc::headless;
+    // Two decks: n mod 13 + 1 is the rank, n div 26 + 3 the suit.
+    const std::vector<DealerCase> cases{
+        {"ace and six stand", {0, 5, 9}, 0, 7, "A\x03 6\x03 "},
+        {"ace, two, three draws to soft 17", {0, 1, 2, 26, 9}, 2, 7, "A\x03 2\x03 3\x03 A\x04 "},
+        {"soft 16 draws a ten, then an ace to a hard 17", {4, 0, 9, 26, 2}, 2, 17, "5\x03 A\x03 10\x03 A\x04"},
+        {"hard 16 draws and busts", {9, 5, 22}, 1, 26, "10\x03 6\x03 10\x03 "},
+        {"six cards drawn, the sixth over the hole card", {1, 14, 27, 40, 53, 66, 79, 2}, 6, 17,
+         "2\x03 2\x03 2\x04 2\x04 "},
+    };
+    for (const DealerCase& c : cases) {
+        SetUp();
+        TableState& t = table();
+        t.deckCount = 2;
+        stackShoe(c.cards);
+        shuffleShoe();
+        clearToTable(1, 1, 80, 25);
+        t.hands[0] = HandState{0, 0, 1, {}, {}};
+        t.cardText[0][1].clear();
+        for (Card* place : {&t.hands[0].firstCard, &t.hands[0].secondCard}) {
+            DealtCard dealt = dealCard(0);
+            *place = dealt.card;
+            appendCardText(t.cardText[0][1], dealt.label);
+        }
+        dealerPlay();
+        EXPECT_EQ(t.nextIndex - 3, c.drawn) << c.name;
+        EXPECT_EQ(t.hands[0].total, c.totalAfter) << c.name;
+        EXPECT_EQ(t.cardText[0][1], c.text) << c.name;
+        if (c.drawn < 6) {
+            EXPECT_EQ(hk::textAt(26, 1, 9), "┌───────┐") << c.name << ": the hole card turned up";
+        }
+        EXPECT_EQ(hk::find(" BUSTED !! "), c.totalAfter > 21) << c.name;
+        // The drawn cards lie at columns 50, 60, 70, then 5, 15, 25.
+        const int columns[] = {50, 60, 70, 5, 15, 25, 35};
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(hk::textAt(columns[i] - 1, 1, 1) == "┌", i < c.drawn) << c.name << ", card " << i + 1 << "\n"
+                                                                          << hk::screenText();
+    }
+}
+
 // ----------------------------------------------------------------- chips
 TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
     struct Case {
