@@ -51,6 +51,8 @@ void fillAudio(void* user, Uint8* stream, int length) {
 }
 
 // Keypad keys without Num Lock give the editing keys, with it their digits.
+// Enter and / come as the standard keyboard read gives them, the main
+// keyboard's scan codes (1C0Dh, 352Fh), so the keypad's Enter selects.
 uint16_t keypadKey(SDL_Keycode sym, bool numLock) {
     struct Pad { SDL_Keycode sym; int digit; uint16_t plain; };
     static constexpr Pad pads[] = {
@@ -63,11 +65,11 @@ uint16_t keypadKey(SDL_Keycode sym, bool numLock) {
         if (pad.sym == sym) return numLock ? key::keypadDigit(pad.digit) : pad.plain;
     switch (sym) {
     case SDLK_KP_PERIOD: return numLock ? key::KeypadDot : key::Del;
-    case SDLK_KP_ENTER: return key::KeypadEnter;
+    case SDLK_KP_ENTER: return key::Enter;
     case SDLK_KP_PLUS: return key::KeypadPlus;
     case SDLK_KP_MINUS: return key::KeypadMinus;
     case SDLK_KP_MULTIPLY: return key::KeypadStar;
-    case SDLK_KP_DIVIDE: return key::KeypadSlash;
+    case SDLK_KP_DIVIDE: return key::forChar('/');
     default: return 0;
     }
 }
@@ -280,8 +282,14 @@ public:
         dropText = hasText;
     }
 
+    // A button held while the window closes is never released by the
+    // window system: release it here, or the program waits for it for ever.
     void close() {
         closing = true;
+        if (buttons != 0) {
+            buttons = 0;
+            postMouse(0, 0, 0);
+        }
         SDL_HideWindow(window);
     }
 
@@ -301,7 +309,7 @@ public:
             const Uint16 mod = event.key.keysym.mod;
             dropText = false;
             if (const uint16_t pad = keypadKey(sym, (mod & KMOD_NUM) != 0)) {
-                postKeyWord(pad, (pad & 0xFF) != 0 && pad != key::KeypadEnter);
+                postKeyWord(pad, (pad & 0xFF) != 0 && pad != key::Enter);
             } else if (const uint16_t edit = editingKey(sym, mod)) {
                 postKeyWord(edit, false);
             } else if (sym >= SDLK_a && sym <= SDLK_z && (mod & KMOD_CTRL)) {

@@ -131,8 +131,14 @@ for _ in $(seq 100); do
   [ -n "$window" ] && break
   sleep 0.1
 done
-xdotool key --window "$window" Return
-colours_at "picture page before closing" 50 29 $black 35 195 $red
+# The keypad's Enter selects as Enter does.
+xdotool key --window "$window" KP_Enter
+colours_at "picture page before closing" 50 29 $black 35 195 $red 300 5 $red
+# A button held down while the window closes must not keep the program
+# waiting for its release.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 1
+sleep 0.5
 kill -TERM "$program_pid"
 status=""
 for _ in $(seq 50); do
@@ -141,6 +147,7 @@ for _ in $(seq 50); do
 done
 if [ "$status" = "0" ]; then echo "ok: closed, exit status 0"; program_pid=""
 else echo "FAILED: closing gave status '${status:-still running}'"; failures=$((failures + 1)); fi
+xdotool mouseup 1 2>/dev/null
 
 # Without a display: one plain line on stderr and status 1.
 (cd "$work/library" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program") >/dev/null 2>"$work/error.txt"
