@@ -29,7 +29,7 @@ struct ShellState {
 
 extern ShellState shell;
 
-// "File Spec: " and the spec, cut to 60 characters where it is shown.
+// "File Spec: " and fileSpec, cut to 60 characters where it is shown.
 void showFileSpec();
 // Rows 3-23, columns 3-78.
 void clearWorkArea();
