@@ -193,6 +193,36 @@ TEST(Game, DealerNaturalSkipsTheTurns) {
     EXPECT_EQ(at(70, 24, 6), " LOSE ") << hk::screenText();
 }
 
+// Every seat holds a hard 16 against the dealer's 7 and draws a ten.
+TEST(Game, TheDealerPlaysUnlessEverySeatBusted) {
+    const std::vector<int16_t> allBust{card(10, spades), card(10, clubs), card(13, clubs), card(10, hearts),
+                                       card(6, spades),  card(6, clubs),  card(6, diamonds), card(6, hearts),
+                                       card(10, diamonds), card(7, diamonds), card(11, spades), card(12, clubs),
+                                       card(13, spades), card(11, hearts)};
+    auto busted = play(allBust, {Up, Enter, settle, Space}, 1000);
+    ASSERT_TRUE(busted.scriptRanDry) << busted.failure;
+    for (int s = 1; s <= 4; ++s) EXPECT_EQ(table().busted[s], 1) << s;
+    EXPECT_EQ(at(28, 3, 7), "▓▓▓▓▓▓▓") << "the hole card stays face down\n" << hk::screenText();
+    EXPECT_EQ(at(6, 3, 15), " Dealer has 17 ");
+    EXPECT_EQ(table().hands[0].twoCards, 1) << "the dealer never played";
+
+    // Seat 1 made NONE before the game: three seats bust, and the dealer still plays.
+    hk::install();
+    hk::setIdleLimit(1000);
+    stackShoe({card(10, clubs), card(13, clubs), card(10, hearts), card(6, clubs), card(6, diamonds),
+               card(6, hearts), card(10, diamonds), card(7, diamonds), card(12, clubs), card(13, spades),
+               card(11, hearts)});
+    hk::keys({Enter, letter('4'), Up, Enter, letter('7'), Up, Enter});
+    hk::wait(60000);
+    hk::key(Space);
+    auto oneEmpty = hk::run([] { runProgram(); });
+    ASSERT_TRUE(oneEmpty.scriptRanDry) << oneEmpty.failure;
+    EXPECT_EQ(table().seats[1].empty, 1);
+    for (int s = 2; s <= 4; ++s) EXPECT_EQ(table().busted[s], 1) << s;
+    EXPECT_EQ(at(28, 3, 2), "10") << "the hole card turned up\n" << hk::screenText();
+    EXPECT_EQ(at(6, 3, 15), " Dealer has 17 ");
+}
+
 TEST(Game, DoubleAndSplitOnlyWhenTheyMayBeMade) {
     auto afterHit = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, letter('d')}, 1000);
     ASSERT_TRUE(afterHit.scriptRanDry);
