@@ -183,6 +183,9 @@ void drawBrowserLists() {
     if (path.size() > 38) path = path.substr(path.size() - 37);
     const size_t field = std::max<size_t>(37, path.size());
     const size_t left = (field - path.size()) / 2;
+    // A path of 38 characters reaches 4 pixels further each way than the
+    // field of a shorter one: clear the line so none of it stays behind.
+    drawBox(8, 33, 311, 40, 0, true);
     writeCentred(33, std::string(left, ' ') + path + std::string(field - path.size() - left, ' '));
     setTextColours(3, 0);
     drawDirList();

@@ -117,6 +117,23 @@ TEST_F(Browsing, ALongPathShowsItsLast37Characters) {
     EXPECT_TRUE(testing::showsText(12, 33, deep.substr(8), 1, 0));
 }
 
+TEST_F(Browsing, AShorterPathLeavesNothingOfTheLongerOneShownBefore) {
+    // 38 characters are shown whole, from x = 8 to 311; the field of a
+    // shorter path covers only 12 to 307.
+    const int extra = 38 - static_cast<int>(dir.size()) - 1;
+    if (extra < 1) GTEST_SKIP() << "temporary directory too long";
+    const std::string deep = dir + std::string(extra, 'd') + "/";
+    ASSERT_EQ(deep.size(), 38u);
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    ASSERT_TRUE(pc::dos::changeDirectory(deep));
+    hl::key(key::Enter);  // [PrevDir]
+    const hl::RunResult r = runProgram();
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_EQ(browser.currentDirectory, dir);
+    EXPECT_TRUE(testing::blackArea(5, 33, 11, 40));
+    EXPECT_TRUE(testing::blackArea(308, 33, 312, 40));
+}
+
 TEST_F(Browsing, TwentyFilesScrollWithMarkersAndALimitedHighlight) {
     for (int i = 1; i <= 20; ++i) file("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".NAM");
     for (int i = 0; i < 10; ++i) hl::key(key::Down);
