@@ -149,17 +149,22 @@ TEST_F(Formats, OpeningFillsOnlyEmptyOrMissingFiles) {
 }
 
 TEST_F(Formats, AReadOnlyLibraryIsShownNotCountedEmpty) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
     Bytes pog = testing::libraryHeader(2);
     const Bytes two = testing::pictureRecords(2, 572, 0);
     pog.insert(pog.end(), two.begin(), two.end());
     testing::writeBytes(dir + "RO.POG", pog);
     ASSERT_EQ(chmod((dir + "RO.POG").c_str(), 0444), 0);
-    LibraryFile file = openLibraryFile(dir + "RO.POG", 572);
-    EXPECT_EQ(file.recordCount, 2);
-    readRecord(file, 2);
-    EXPECT_EQ(Bytes(file.data(), file.data() + 572), testing::picture(2));
-    closeLibraryFile(file);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const bool shown = testing::asUnprivileged([this] {
+        LibraryFile file = openLibraryFile(dir + "RO.POG", 572);
+        const bool counted = file.recordCount == 2;
+        readRecord(file, 2);
+        const bool read = Bytes(file.data(), file.data() + 572) == testing::picture(2);
+        closeLibraryFile(file);
+        return counted && read;
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(testing::readBytes(dir + "RO.POG"), pog);
 }
 
 TEST_F(Formats, GlyphOffsetsOfBothFontKinds) {

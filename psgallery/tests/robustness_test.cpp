@@ -120,18 +120,19 @@ TEST_F(BadInput, TenThousandEntries) {
 }
 
 TEST_F(BadInput, AnUnreadableDirectoryListsNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     ASSERT_EQ(mkdir((dir + "LOCKED").c_str(), 0755), 0);
     testing::writeOldPs(dir + "LOCKED/", "HIDDEN", 1);
     ASSERT_EQ(chmod((dir + "LOCKED").c_str(), 0), 0);
-    hl::keys({key::Left, key::Down, key::Enter});
-    const hl::RunResult r = runProgram();
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const bool listsNothing = testing::asUnprivileged([this] {
+        hl::keys({key::Left, key::Down, key::Enter});
+        const hl::RunResult r = runProgram();
+        return r.scriptRanDry && browser.currentDirectory == dir + "LOCKED/" && browser.fileEntries.empty() &&
+               browser.dirEntries == std::vector<std::string>{"[PrevDir]"} &&
+               testing::showsText(220, 80, "No", 0, 3);
+    });
     chmod((dir + "LOCKED").c_str(), 0755);
-    ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    EXPECT_EQ(browser.currentDirectory, dir + "LOCKED/");
-    EXPECT_TRUE(browser.fileEntries.empty());
-    EXPECT_EQ(browser.dirEntries, std::vector<std::string>{"[PrevDir]"});
-    EXPECT_TRUE(testing::showsText(220, 80, "No", 0, 3));
+    EXPECT_TRUE(listsNothing);
 }
 
 TEST_F(BadInput, NamesThatAreNotUtf8AreShownWithQuestionMarks) {

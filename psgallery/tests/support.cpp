@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "psgallery/graphics/font8x8.hpp"
 
@@ -120,6 +122,19 @@ Bytes fontFile(int type, int width, int height, uint8_t b1, uint8_t b2) {
     }
     file.insert(file.end(), bitmaps.begin(), bitmaps.end());
     return file;
+}
+
+bool asUnprivileged(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace psgallery::testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ using Bytes = std::vector<uint8_t>;
 
 // A fresh empty directory under the temporary directory, ending in "/".
 std::string makeTempDir(const std::string& tag);
+// Runs the check in a child process that first drops to the user nobody when
+// the tests run as root (root may read and write every file, so permission
+// cases only show as someone else). True when the check passed.
+bool asUnprivileged(const std::function<bool()>& check);
 void removeTree(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 Bytes readBytes(const std::string& path);
