@@ -22,17 +22,9 @@ work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
 trap '[ -n "$program_pid" ] && kill $program_pid 2>/dev/null; [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-  display=$(head -1 "$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+source "$(dirname "$0")/../tests/xvfb_lib.sh"
+start_xvfb "$work" || exit 1
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$samples" "$work"
 (cd "$work" && exec "$program") >/dev/null 2>&1 &
 program_pid=$!

@@ -19,18 +19,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3; -noreset
-# keeps it up between the program's runs.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-  display=$(head -1 "$work/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/../../tests/xvfb_lib.sh"
+start_xvfb "$work" || exit 1
+export SDL_AUDIODRIVER=dummy
 # The X and D-Bus client libraries keep allocations to the end; the leak
 # check of our own code is the headless tests'.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
