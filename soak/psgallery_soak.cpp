@@ -10,7 +10,6 @@
 // the copy as it was (an empty .POG or .PNG may gain its header). A file
 // that takes longer than the time limit stops the soak as a failure.
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,30 +25,19 @@
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
+#include "file_walk.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace hl = pc::headless;
 namespace key = pc::key;
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t copiedBytes = 64 * 1024;
 constexpr unsigned fileTimeLimitSeconds = 20;
 constexpr size_t shortFiles = 2000;
 constexpr auto shortTime = std::chrono::seconds(3);
-
-// The file in hand, for the watchdog's message (written from a signal handler).
-char currentFile[4096];
-
-void onTimeLimit(int) {
-    constexpr char prefix[] = "FAIL (time limit, no end after 20 s): ";
-    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, prefix, sizeof prefix - 1);
-    n = write(STDERR_FILENO, currentFile, strnlen(currentFile, sizeof currentFile));
-    n = write(STDERR_FILENO, "\n", 1);
-    _exit(1);
-}
 
 struct Tally {
     size_t files = 0;
@@ -58,13 +46,10 @@ struct Tally {
     size_t failures = 0;
     size_t emptyFiles = 0;
     uintmax_t bytes = 0;
-    double slowest = 0;
-    std::string slowestFile;
 };
 
 void fail(Tally& tally, const std::string& path, const std::string& what) {
-    ++tally.failures;
-    std::fprintf(stderr, "FAIL %s: %s\n", path.c_str(), what.c_str());
+    soak::reportFailure(tally.failures, path, what);
 }
 
 bool readStart(const std::string& path, Bytes& bytes) {
@@ -154,47 +139,28 @@ int main(int argc, char** argv) {
         fs::create_directory(folders[type]);
     }
     const std::string home = pc::dos::currentDirectory();
-    signal(SIGALRM, onTimeLimit);
-
     Tally tally;
     Bytes bytes;
-    const Clock::time_point start = Clock::now();
-    for (const std::string& root : roots) {
-        std::error_code ec;
-        auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-        if (ec) {
-            std::fprintf(stderr, "note: %s cannot be read (%s)\n", root.c_str(), ec.message().c_str());
-            continue;
+    soak::WalkLimits limits;
+    limits.brief = brief;
+    limits.briefFiles = shortFiles;
+    limits.briefTime = shortTime;
+    limits.fileLimitSeconds = fileTimeLimitSeconds;
+    limits.followFileLinks = false;
+    const soak::WalkResult walk = soak::walkFiles(roots, limits, [&](const std::string& path) {
+        if (!readStart(path, bytes)) {
+            ++tally.unreadable;
+            return;
         }
-        for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (ec) break;
-            if (brief && (tally.files >= shortFiles || Clock::now() - start >= shortTime)) break;
-            std::error_code statError;
-            if (it->is_symlink(statError) || !it->is_regular_file(statError)) continue;
-            const std::string path = it->path().string();
-            if (!readStart(path, bytes)) {
-                ++tally.unreadable;
-                continue;
-            }
-            std::snprintf(currentFile, sizeof currentFile, "%s", path.c_str());
-            const Clock::time_point fileStart = Clock::now();
-            alarm(fileTimeLimitSeconds);
-            for (uint8_t type = psgallery::OldPs; type <= psgallery::NewPsFont; ++type) {
-                pc::dos::changeDirectory(folders[type]);
-                view(folders[type], type, bytes, path, tally);
-            }
-            alarm(0);
-            const double seconds = std::chrono::duration<double>(Clock::now() - fileStart).count();
-            if (seconds > tally.slowest) {
-                tally.slowest = seconds;
-                tally.slowestFile = path;
-            }
-            ++tally.files;
-            tally.emptyFiles += bytes.empty();
-            tally.bytes += bytes.size();
+        for (uint8_t type = psgallery::OldPs; type <= psgallery::NewPsFont; ++type) {
+            pc::dos::changeDirectory(folders[type]);
+            view(folders[type], type, bytes, path, tally);
         }
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        ++tally.files;
+        tally.emptyFiles += bytes.empty();
+        tally.bytes += bytes.size();
+    });
+    const double seconds = walk.seconds;
     pc::dos::changeDirectory(home);
     fs::remove_all(work);
 
@@ -203,7 +169,7 @@ int main(int argc, char** argv) {
                 seconds > 0 ? static_cast<double>(tally.files) / seconds : 0.0, tally.views);
     std::printf("  empty files %zu, unreadable %zu, failures %zu\n", tally.emptyFiles, tally.unreadable,
                 tally.failures);
-    if (!tally.slowestFile.empty()) std::printf("  slowest %.3f s for the six types: %s\n", tally.slowest, tally.slowestFile.c_str());
+    if (!walk.slowestFile.empty()) std::printf("  slowest %.3f s for the six types: %s\n", walk.slowest, walk.slowestFile.c_str());
     if (tally.files == 0) std::printf("  (no readable files: nothing was checked)\n");
     return tally.failures == 0 && tally.files > 0 ? 0 : 1;
 }

@@ -13,52 +13,26 @@
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
 #include "verbomat/shell/report.hpp"
+#include "file_walk.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace verbomat;
 
-auto fileTimeLimit = std::chrono::seconds(20);
+unsigned fileTimeLimitSeconds = 20;
 constexpr size_t shortFiles = 300;
 constexpr auto shortTime = std::chrono::seconds(3);
 bool listing = false;
 constexpr EvaluationKind kinds[] = {EvaluationKind::ReadingEase, EvaluationKind::HumanInterest,
                                     EvaluationKind::Negativity};
-
-// What the watchdog sees of the file in hand.
-std::mutex currentMutex;
-std::string currentFile;
-std::atomic<int64_t> currentStarted{0};  // steady-clock ticks; 0 while between files
-std::atomic<bool> finished{false};
-
-int64_t ticksNow() { return Clock::now().time_since_epoch().count(); }
-
-void watchdog() {
-    while (!finished.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const int64_t started = currentStarted.load();
-        if (started == 0) continue;
-        if (Clock::duration(ticksNow() - started) > fileTimeLimit) {
-            std::lock_guard<std::mutex> lock(currentMutex);
-            std::fprintf(stderr, "FAIL %s: no outcome after %lld s\n", currentFile.c_str(),
-                         static_cast<long long>(fileTimeLimit.count()));
-            std::fflush(stderr);
-            std::_Exit(1);
-        }
-    }
-}
 
 struct Tally {
     size_t files = 0;
@@ -68,14 +42,9 @@ struct Tally {
     size_t rejected = 0;
     size_t failures = 0;
     uintmax_t bytes = 0;
-    double slowest = 0;
-    std::string slowestFile;
 };
 
-void fail(Tally& tally, const std::string& path, const char* what) {
-    ++tally.failures;
-    std::fprintf(stderr, "FAIL %s: %s\n", path.c_str(), what);
-}
+void fail(Tally& tally, const std::string& path, const char* what) { soak::reportFailure(tally.failures, path, what); }
 
 bool validOutcome(SampleOutcome o) {
     return o == SampleOutcome::Rejected || o == SampleOutcome::TooShort || o == SampleOutcome::Complete;
@@ -155,7 +124,7 @@ int main(int argc, char** argv) {
         if (arg == "--short") {
             brief = true;
         } else if (arg.starts_with("--limit=")) {
-            fileTimeLimit = std::chrono::seconds(std::max(1, std::atoi(arg.c_str() + 8)));
+            fileTimeLimitSeconds = static_cast<unsigned>(std::max(1, std::atoi(arg.c_str() + 8)));
         } else if (arg == "--list") {
             listing = true;
         } else {
@@ -164,50 +133,26 @@ int main(int argc, char** argv) {
     }
     if (roots.empty()) roots = {"/usr/share/doc", "/usr/share/common-licenses"};
 
-    std::thread guard(watchdog);
     Tally tally;
     const int32_t handlesBefore = pc::dos::openHandleCount();
-    const Clock::time_point start = Clock::now();
-    for (const std::string& root : roots) {
-        std::error_code ec;
-        auto it = std::filesystem::recursive_directory_iterator(
-            root, std::filesystem::directory_options::skip_permission_denied, ec);
-        if (ec) {
-            std::fprintf(stderr, "note: %s cannot be read (%s)\n", root.c_str(), ec.message().c_str());
-            continue;
-        }
-        for (; it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (ec) break;
-            if (brief && (tally.files + tally.unopened >= shortFiles || Clock::now() - start >= shortTime)) break;
+    soak::WalkLimits limits;
+    limits.brief = brief;
+    limits.briefFiles = shortFiles;
+    limits.briefTime = shortTime;
+    limits.fileLimitSeconds = fileTimeLimitSeconds;
+    // Links are followed to the file they name only; the walk does not
+    // follow linked folders.
+    limits.followFileLinks = true;
+    const soak::WalkResult walk = soak::walkFiles(roots, limits, [&](const std::string& path) {
+        if (soakFile(path, tally)) {
+            ++tally.files;
             std::error_code statError;
-            // Links are followed to the file they name only; the folder walk
-            // does not follow linked folders.
-            if (!it->is_regular_file(statError)) continue;
-            const std::string path = it->path().string();
-            {
-                std::lock_guard<std::mutex> lock(currentMutex);
-                currentFile = path;
-            }
-            const Clock::time_point fileStart = Clock::now();
-            currentStarted.store(fileStart.time_since_epoch().count());
-            const bool opened = soakFile(path, tally);
-            currentStarted.store(0);
-            const double fileSeconds = std::chrono::duration<double>(Clock::now() - fileStart).count();
-            if (fileSeconds > tally.slowest) {
-                tally.slowest = fileSeconds;
-                tally.slowestFile = path;
-            }
-            if (opened) {
-                ++tally.files;
-                tally.bytes += it->file_size(statError);
-            } else {
-                ++tally.unopened;
-            }
+            tally.bytes += std::filesystem::file_size(path, statError);
+        } else {
+            ++tally.unopened;
         }
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    finished.store(true);
-    guard.join();
+    });
+    const double seconds = walk.seconds;
 
     std::fflush(stderr);
     if (pc::dos::openHandleCount() != handlesBefore) fail(tally, "(all)", "handles left open");
@@ -216,8 +161,8 @@ int main(int argc, char** argv) {
                 seconds > 0 ? static_cast<double>(tally.files) / seconds : 0.0, tally.unopened);
     std::printf("  Complete %zu  TooShort %zu  Rejected %zu  failures %zu\n", tally.complete, tally.tooShort,
                 tally.rejected, tally.failures);
-    if (!tally.slowestFile.empty()) {
-        std::printf("  slowest %.3f s for the three measures: %s\n", tally.slowest, tally.slowestFile.c_str());
+    if (!walk.slowestFile.empty()) {
+        std::printf("  slowest %.3f s for the three measures: %s\n", walk.slowest, walk.slowestFile.c_str());
     }
     if (tally.files == 0) std::printf("  (no readable files: nothing was checked)\n");
     return tally.failures == 0 ? 0 : 1;
