@@ -58,25 +58,18 @@ sig_fail() {
 
 sig_screen() { t capture-pane -p -t sig 2>/dev/null; }
 
-# sig_wait_for TEXT [SECONDS]: polls the pane for a fixed string.
-sig_wait_for() {
-    local text=$1 limit=${2:-$sig_timeout}
+# sig_wait_grep GREP_MODE PATTERN [SECONDS]: polls the pane until grep finds it.
+sig_wait_grep() {
+    local mode=$1 pattern=$2 limit=${3:-$sig_timeout}
     local end=$((SECONDS + limit))
-    until sig_screen | grep -qF -- "$text"; do
+    until sig_screen | grep -q "$mode" -- "$pattern"; do
         [ "$SECONDS" -ge "$end" ] && return 1
         sleep 0.05
     done
 }
-
-# sig_wait_re REGEX [SECONDS]: polls the pane for an extended regex.
-sig_wait_re() {
-    local re=$1 limit=${2:-$sig_timeout}
-    local end=$((SECONDS + limit))
-    until sig_screen | grep -qE -- "$re"; do
-        [ "$SECONDS" -ge "$end" ] && return 1
-        sleep 0.05
-    done
-}
+# sig_wait_for TEXT [SECONDS]: a fixed string; sig_wait_re REGEX [SECONDS]: an extended regex.
+sig_wait_for() { sig_wait_grep -F "$@"; }
+sig_wait_re() { sig_wait_grep -E "$@"; }
 
 # Steps call these. While the point of a signal is being reached in the middle
 # of a step, sig_nowait=1 lets a step send its keys and return at once.
