@@ -458,16 +458,6 @@ bool close(Handle h) {
     return true;
 }
 
-int32_t fileSizeOf(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        fail(errno, path);
-        return -1;
-    }
-    ok();
-    return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
-}
-
 int32_t openHandleCount() { return static_cast<int32_t>(handles.size()); }
 
 }  // namespace pc::dos

@@ -59,8 +59,6 @@ std::string nameOf(const std::string& path);
 // The mount point of the file system holding path, for messages that name a
 // "drive". Always ends in "/".
 std::string mountPointOf(const std::string& path);
-// There are no drive letters on Linux.
-inline bool driveExists(char) { return false; }
 
 // The attribute byte of an entry: directory 10h (a link counts as what it
 // points to), hidden 02h for a dot-name, system 04h for anything that is not
@@ -113,8 +111,6 @@ int32_t position(Handle h);
 // Size in bytes, or -1 on error.
 int32_t fileSize(Handle h);
 bool close(Handle h);
-// Size of the file at path without opening it; -1 (code pending) on error.
-int32_t fileSizeOf(const std::string& path);
 
 // Open handles the services hold now; tests use it to see nothing leaks.
 int32_t openHandleCount();

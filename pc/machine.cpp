@@ -122,13 +122,6 @@ void mousePointer(int16_t& column, int16_t& row) {
     row = machine.mouse.row;
 }
 
-void setMousePointer(int16_t column, int16_t row) {
-    machine.mouse.column = clamp16(column, 0, textColumns - 1);
-    machine.mouse.row = clamp16(row, 0, textRows - 1);
-    machine.mickeyRestX = 0;
-    machine.mickeyRestY = 0;
-}
-
 // ------------------------------------------------------------ waiting, time
 uint32_t millis() { return current != nullptr ? current->millis() : 0; }
 

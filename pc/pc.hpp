@@ -96,10 +96,9 @@ bool mousePresent();
 uint8_t mouseButtons();
 // Driver function 0Bh: motion since the last call, which clears the counters.
 void mouseMotion(int16_t& dx, int16_t& dy);
-// Pointer cell in text mode (0-based). A terminal cannot move the pointer, so
-// setting it only moves where the driver believes it is.
+// Pointer cell in text mode (0-based). A terminal cannot move the pointer,
+// so there is no call to set it.
 void mousePointer(int16_t& column, int16_t& row);
-void setMousePointer(int16_t column, int16_t row);
 
 // ---------------------------------------------------------------- waiting, time
 // Blocks until a key is waiting or the mouse changed (buttons, motion), or the

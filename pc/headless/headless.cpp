@@ -293,6 +293,5 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }
 
 const std::vector<Tone>& tones() { return theBackend.toneLog; }
-void clearTones() { theBackend.toneLog.clear(); }
 
 }  // namespace pc::headless

@@ -77,6 +77,5 @@ std::string cgaPpm();
 bool writeFile(const std::string& path, const std::string& bytes);
 
 const std::vector<Tone>& tones();
-void clearTones();
 
 }  // namespace pc::headless
