@@ -46,11 +46,12 @@ constexpr uint16_t keypadDigit(int digit) {
     return static_cast<uint16_t>((scan[digit] << 8) | ('0' + digit));
 }
 constexpr uint16_t KeypadDot = 0x532E;
+// The enhanced keyboard's word for keypad Enter; the backends give plain
+// Enter (1C0Dh), as the BIOS's ordinary key read does.
 constexpr uint16_t KeypadEnter = 0xE00D;
 constexpr uint16_t KeypadPlus = 0x4E2B;
 constexpr uint16_t KeypadMinus = 0x4A2D;
 constexpr uint16_t KeypadStar = 0x372A;
-constexpr uint16_t KeypadSlash = 0xE02F;
 
 // The key word a US keyboard gives for a printable ASCII character or one of
 // the control characters Enter, Esc, Backspace and Tab; 0 for anything else.
