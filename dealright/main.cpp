@@ -10,29 +10,39 @@ namespace {
 
 constexpr pc::ProgramInfo info{
     "dealright",
-    "A trainer for the card game 21 (blackjack): up to four seats against the dealer.",
-    "Keys (F10 opens the main menu from every point of the game; PLAY ! goes back there):\n"
-    "  Main menu      1-9 choose a topic; Up/Down, Left/Right, Space, Home/End move;\n"
-    "                 Enter chooses; Esc moves to Quit; F1 help\n"
-    "  Quit question  Y quits; any other key or waiting goes back to the menu\n"
-    "  Betting        Left/Right choose the white, red or blue stack; Up or Space adds a chip,\n"
-    "                 Down takes one back; F5 bets the most ($80, or all the chips);\n"
-    "                 H card-count hint; F1 help; Enter places the bet\n"
-    "  Playing        Space hit; Enter stand; D double; P split a pair; H strategy hint; F1 help\n"
-    "  Split hands    Space hit; Enter stand\n"
-    "  Messages       any key closes the box early\n"
-    "  Speed, decks   a digit sets it at once; Left/Right move, Enter saves, Esc ignores changes\n"
-    "  Player types   Left/Right choose the seat, Up/Down AUTO, MAN or NONE; Enter saves, Esc ignores\n"
-    "  Bank           Left/Right choose the seat; Up turns in $10, Down buys $10; Enter or Esc back\n"
-    "  Review         Up/Down scroll, Left/Right change the seat; Space, Enter or Esc back\n"
-    "  Instructions   PgDn next page, PgUp previous; Enter or Esc back\n"
-    "  Mouse          moves act as the arrow keys; the left button adds a chip or hits,\n"
-    "                 the right button places the bet or stands\n"};
+    DEALRIGHT_VERSION,
+    "[OPTION]...",
+    "A trainer for the card game 21 (blackjack): up to four seats against the dealer.\n",
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n",
+    "Keys (F10 opens the main menu anywhere in the game; PLAY ! goes back there):\n"
+    "  Main menu     1-9 choose a topic; Up/Down, Left/Right, Space, Home/End move;\n"
+    "                Enter chooses; Esc moves to Quit; F1 help\n"
+    "  Quit question Y quits; any other key or waiting goes back to the menu\n"
+    "  Betting       Left/Right choose the white, red or blue stack; Up or Space\n"
+    "                adds a chip, Down takes one back; F5 bets the most ($80, or\n"
+    "                all the chips); H card-count hint; F1 help; Enter places it\n"
+    "  Playing       Space hit; Enter stand; D double; P split a pair;\n"
+    "                H strategy hint; F1 help\n"
+    "  Split hands   Space hit; Enter stand\n"
+    "  Messages      any key closes the box early\n"
+    "  Speed, decks  a digit sets it at once; Left/Right move; Enter saves,\n"
+    "                Esc ignores changes\n"
+    "  Player types  Left/Right choose the seat, Up/Down AUTO, MAN or NONE;\n"
+    "                Enter saves, Esc ignores\n"
+    "  Bank          Left/Right choose the seat; Up turns in $10, Down buys $10;\n"
+    "                Enter or Esc back\n"
+    "  Review        Up/Down scroll, Left/Right change the seat;\n"
+    "                Space, Enter or Esc back\n"
+    "  Instructions  PgDn next page, PgUp previous; Enter or Esc back\n"
+    "  Mouse         moves act as the arrow keys; the left button adds a chip\n"
+    "                or hits, the right button places the bet or stands\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::handleCommandLine(argc, argv, info);
+    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
+        pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
     if (!pc::terminal::start()) {
         std::fputs("dealright: standard input and output must be a terminal\n", stderr);
         return 1;

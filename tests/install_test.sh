@@ -16,10 +16,13 @@ check_prefix() {
     [ -x "$exe" ] || fail "$what: $exe missing"
     out=$("$exe" --version) || fail "$what: $p --version failed"
     [[ "$out" == "$p "* ]] || fail "$what: $p --version said '$out'"
-    "$exe" --help >/dev/null || fail "$what: $p --help failed"
+    "$exe" --help >"$tmp/help" || fail "$what: $p --help failed"
+    wide=$(awk 'length($0) > 80' "$tmp/help")
+    [ -z "$wide" ] || fail "$what: $p --help is wider than 80 columns: $wide"
     "$exe" --bogus >/dev/null 2>"$tmp/err"; rc=$?
     [ "$rc" -eq 2 ] || fail "$what: $p --bogus gave $rc"
-    [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$what: $p usage is not one line"
+    grep -q -- "'--bogus'" "$tmp/err" || fail "$what: $p usage error does not name the argument"
+    tail -n 1 "$tmp/err" | grep -q -- "$p --help" || fail "$what: $p usage error does not point to --help"
   done
   for page in man1/verbomat.1 man1/psgallery.1 man6/dealright.6; do
     local f="$prefix/share/man/$page"

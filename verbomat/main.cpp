@@ -9,15 +9,22 @@ namespace {
 
 constexpr pc::ProgramInfo info{
     "verbomat",
-    "Rates a text file for reading ease, human interest or negativity. Start it in a folder of text files.",
+    VERBOMAT_VERSION,
+    "[OPTION]...",
+    "Rates a text file for reading ease, human interest or negativity.\n"
+    "Start it in a folder of text files.\n",
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n",
     "Keys (any other key beeps):\n"
-    "  Enter         title screen: begin; menu bar: open the menu; in a menu: run the item\n"
+    "  Enter         title screen: begin; menu bar: open the menu;\n"
+    "                in a menu: run the item\n"
     "  Left, Right   menu bar and open menus: the next menu to the left or right\n"
     "  Up, Down      File and Evaluate menus: move the highlight\n"
     "  Arrow keys    document list: move through the names\n"
     "  Enter         document list: open the document and show its first lines\n"
     "  F1            help for the screen in front\n"
-    "  Esc           close a menu, list, report, box, help or message; stop an evaluation;\n"
+    "  Esc           close a menu, list, report, box, help or message;\n"
+    "                stop an evaluation;\n"
     "                on the menu bar: open Quit (Enter there ends verbomat)\n"
     "Path entry (File, Change Directory):\n"
     "  Left, Right, Home, End   move the cursor\n"
@@ -29,7 +36,8 @@ constexpr pc::ProgramInfo info{
 }  // namespace
 
 int main(int argc, char** argv) {
-    pc::handleCommandLine(argc, argv, info);
+    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
+        pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
     if (!pc::terminal::start()) {
         std::fputs("verbomat: standard input and output must be a terminal\n", stderr);
         return 1;
