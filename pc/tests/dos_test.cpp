@@ -1,4 +1,5 @@
 #include "pc/dos.hpp"
+#include "pc/testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,11 @@ TEST(DosErrors, ErrnoMapsToTheDosCodeOfTheSameMeaning) {
 // A directory holding one entry of each kind the attribute bits tell apart.
 class DosAttributes : public testing::Test {
 protected:
-    std::string dir;
+    pc::testing::TempFolder folder{"pc-dos-test"};
+    std::string dir = folder.dir();
 
     void SetUp() override {
-        char name[] = "/tmp/pc-dos-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = std::string(name) + "/";
+        ASSERT_TRUE(folder.made());
         write("plain.txt", 0644);
         write(".hidden", 0644);
         write("readonly.txt", 0444);
@@ -47,11 +47,6 @@ protected:
         ASSERT_EQ(mkfifo((dir + "fifo").c_str(), 0644), 0);
         ASSERT_EQ(symlink((dir + "sub").c_str(), (dir + "linkdir").c_str()), 0);
         ASSERT_EQ(symlink((dir + "nowhere").c_str(), (dir + "broken").c_str()), 0);
-    }
-
-    void TearDown() override {
-        const std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     void write(const char* name, mode_t mode) {
