@@ -5,6 +5,7 @@
 #include "pc/terminal/terminal.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -43,8 +44,9 @@ constexpr pc::ProgramInfo info{
 int main(int argc, char** argv) {
     for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
         pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
-    if (!pc::terminal::start()) {
-        std::fputs("dealright: standard input and output must be a terminal\n", stderr);
+    std::string error;
+    if (!pc::terminal::start({.mouse = true}, &error)) {
+        std::fprintf(stderr, "dealright: %s\n", error.c_str());
         return 1;
     }
     dealright::runProgram();

@@ -4,6 +4,7 @@
 #include "verbomat/shell/shell.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -38,8 +39,9 @@ constexpr pc::ProgramInfo info{
 int main(int argc, char** argv) {
     for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
         pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
-    if (!pc::terminal::start()) {
-        std::fputs("verbomat: standard input and output must be a terminal\n", stderr);
+    std::string error;
+    if (!pc::terminal::start({.mouse = false}, &error)) {
+        std::fprintf(stderr, "verbomat: %s\n", error.c_str());
         return 1;
     }
     verbomat::runProgram();

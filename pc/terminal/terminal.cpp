@@ -519,16 +519,21 @@ bool setUpColours(TerminalBackend& t) {
 
 }  // namespace
 
-bool start() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+bool start(const Options& options, std::string* error) {
+    auto refuse = [error](const char* why) {
+        if (error != nullptr) *error = why;
+        return false;
+    };
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return refuse("standard input and output must be a terminal");
     TerminalBackend& t = theBackend;
     if (t.screen != nullptr) return true;
     const HeldSignals held;
     t.utf8 = chooseUtf8Locale();
-    if (tcgetattr(STDIN_FILENO, &shared.shellModes) != 0) return false;
+    if (tcgetattr(STDIN_FILENO, &shared.shellModes) != 0) return refuse("cannot read the terminal's modes");
 
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return refuse("cannot make a pipe");
     shared.pipeRead = fds[0];
     shared.pipeWrite = fds[1];
     installHandlers();
@@ -536,7 +541,7 @@ bool start() {
     t.screen = newterm(nullptr, stdout, stdin);
     // A terminal type without a description: most terminals speak xterm.
     if (t.screen == nullptr) t.screen = newterm("xterm", stdout, stdin);
-    if (t.screen == nullptr) return false;
+    if (t.screen == nullptr) return refuse("cannot drive this terminal");
     set_term(t.screen);
     shared.taken = 1;
     nonl();
@@ -579,7 +584,7 @@ bool start() {
         t.shapeUnderline = tiparm(style.c_str(), 3);
         t.shapeBlock = tiparm(style.c_str(), 1);
     }
-    t.mouse = !capability("kmous").empty();
+    t.mouse = options.mouse && !capability("kmous").empty();
 
     std::string leave = "\x18";  // cancels a sequence cut off half-way
     if (t.mouse) leave += mouseOff;

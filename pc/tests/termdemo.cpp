@@ -99,7 +99,7 @@ void benchKey(uint16_t word) {
 }  // namespace
 
 int main() {
-    if (!pc::terminal::start()) {
+    if (!pc::terminal::start({.mouse = true}, nullptr)) {
         std::fprintf(stderr, "pc_termdemo: needs a terminal on standard input and output\n");
         return 1;
     }
