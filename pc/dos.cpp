@@ -8,6 +8,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
 #include <fnmatch.h>
 #include <map>
 #include <mntent.h>
@@ -374,6 +376,15 @@ Handle create(const std::string& path) {
     return adopt(fd);
 }
 
+Handle createNew(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        fail(errno == EEXIST ? EACCES : errno, path);
+        return noHandle;
+    }
+    return adopt(fd);
+}
+
 int32_t read(Handle h, void* buffer, int32_t count) {
     const int fd = descriptorOf(h);
     if (fd < 0) return 0;
@@ -452,6 +463,45 @@ bool close(Handle h) {
     handles.erase(h);
     if (::close(fd) != 0 && errno != EINTR) {
         fail(errno, "");
+        return false;
+    }
+    ok();
+    return true;
+}
+
+bool rename(const std::string& from, const std::string& to, bool replace) {
+    int result = 0;
+    if (replace) {
+        result = ::rename(from.c_str(), to.c_str());
+    } else {
+        result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                                            RENAME_NOREPLACE));
+        // A file system without the flag: a hard link never replaces either.
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            result = ::link(from.c_str(), to.c_str());
+            if (result == 0) ::unlink(from.c_str());
+        }
+    }
+    if (result != 0) {
+        fail(errno == EEXIST ? EACCES : errno, to);
+        return false;
+    }
+    ok();
+    return true;
+}
+
+bool removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        fail(errno, path);
+        return false;
+    }
+    ok();
+    return true;
+}
+
+bool makeDirectory(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        fail(errno == EEXIST ? EACCES : errno, path);
         return false;
     }
     ok();

@@ -103,6 +103,9 @@ constexpr Handle noHandle = -1;
 Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly = nullptr);
 // Creates the file, or empties an existing one, open for reading and writing.
 Handle create(const std::string& path);
+// Creates a file that must not exist yet (never replacing one; an existing
+// one gives code 5), open for reading and writing.
+Handle createNew(const std::string& path);
 // Bytes actually read (0 at the end or on error, with the code pending).
 int32_t read(Handle h, void* buffer, int32_t count);
 int32_t write(Handle h, const void* buffer, int32_t count);
@@ -111,6 +114,15 @@ int32_t position(Handle h);
 // Size in bytes, or -1 on error.
 int32_t fileSize(Handle h);
 bool close(Handle h);
+
+// Moves a file to a new name. With replace false an existing target is
+// never replaced: the call fails with code 5 and both files stay as they
+// were.
+bool rename(const std::string& from, const std::string& to, bool replace);
+bool removeFile(const std::string& path);
+// False (code pending) unless the directory was made; an existing one gives
+// code 5, as DOS's MKDIR does.
+bool makeDirectory(const std::string& path);
 
 // Open handles the services hold now; tests use it to see nothing leaks.
 int32_t openHandleCount();

@@ -104,3 +104,41 @@ TEST_F(DosAttributes, SearchMasksChooseWhatIsListed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DosFiles, CreateNewAndRenameNeverReplace) {
+    pc::testing::TempFolder folder{"pc-dos-rename"};
+    const std::string dir = folder.dir();
+    const dos::Handle h = dos::createNew(dir + "a");
+    ASSERT_NE(h, dos::noHandle);
+    ASSERT_EQ(dos::write(h, "new", 3), 3);
+    ASSERT_TRUE(dos::close(h));
+    EXPECT_EQ(dos::createNew(dir + "a"), dos::noHandle);
+    EXPECT_EQ(dos::takeError(), dos::errAccessDenied);
+
+    const dos::Handle old = dos::create(dir + "b");
+    ASSERT_EQ(dos::write(old, "old", 3), 3);
+    ASSERT_TRUE(dos::close(old));
+    EXPECT_FALSE(dos::rename(dir + "a", dir + "b", false));
+    EXPECT_EQ(dos::takeError(), dos::errAccessDenied);
+    EXPECT_TRUE(dos::findExact(dir + "a"));
+    EXPECT_TRUE(dos::rename(dir + "a", dir + "c", false));
+    EXPECT_FALSE(dos::findExact(dir + "a"));
+    EXPECT_TRUE(dos::rename(dir + "c", dir + "b", true));
+    dos::DirEntry entry;
+    ASSERT_TRUE(dos::findExact(dir + "b", &entry));
+    EXPECT_EQ(entry.size, 3);
+    EXPECT_TRUE(dos::removeFile(dir + "b"));
+    EXPECT_FALSE(dos::removeFile(dir + "b"));
+    EXPECT_EQ(dos::takeError(), dos::errFileNotFound);
+
+    EXPECT_TRUE(dos::makeDirectory(dir + "sub"));
+    EXPECT_FALSE(dos::makeDirectory(dir + "sub"));
+    EXPECT_EQ(dos::takeError(), dos::errAccessDenied);
+    EXPECT_FALSE(dos::makeDirectory(dir + "missing/sub"));
+    EXPECT_EQ(dos::takeError(), dos::errPathNotFound);
+    EXPECT_EQ(dos::openHandleCount(), 0);
+}
+
+}  // namespace
