@@ -1,5 +1,6 @@
 // verbomat: a writing-style evaluator for text files, in a terminal.
 #include "pc/command_line.hpp"
+#include "pc/dos.hpp"
 #include "pc/terminal/terminal.hpp"
 #include "verbomat/shell/shell.hpp"
 
@@ -11,9 +12,11 @@ namespace {
 constexpr pc::ProgramInfo info{
     "verbomat",
     VERBOMAT_VERSION,
-    "[OPTION]...",
+    "[OPTION]... [FILE|DIR]",
     "Rates a text file for reading ease, human interest or negativity.\n"
-    "Start it in a folder of text files.\n",
+    "Starts in DIR, or with FILE selected and previewed, or in the current folder.\n",
+    "  --no-mouse     do not ask the terminal for mouse reports (verbomat never\n"
+    "                reads the mouse)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
     "Keys (any other key beeps):\n"
@@ -34,15 +37,48 @@ constexpr pc::ProgramInfo info{
     "  Enter                    change to the path: absolute, relative, or ~/...\n"
     "  Esc                      keep the current directory\n"};
 
+constexpr pc::OptionSpec options[] = {{"--no-mouse", false}};
+
+// The start for an operand: a directory to start in, or a document (which
+// need not exist: opening it gives the message a pick would) in a directory
+// that must.
+bool startPointFor(const std::string& operand, verbomat::StartPoint& start) {
+    const std::string path = pc::dos::normalisePath(operand, pc::dos::currentDirectory());
+    uint8_t attr = 0;
+    const bool exists = pc::dos::attributesOf(path, attr);
+    pc::dos::takeError();
+    if (exists && (attr & pc::dos::attrDirectory) != 0) {
+        start.directory = path.ends_with('/') ? path : path + "/";
+        return true;
+    }
+    start.directory = pc::dos::directoryOf(path);
+    start.document = pc::dos::nameOf(path);
+    const bool folder = pc::dos::attributesOf(start.directory, attr) && (attr & pc::dos::attrDirectory) != 0;
+    pc::dos::takeError();
+    return folder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
-        pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
+    std::string operand;
+    bool haveOperand = false;
+    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
+        if (!arg.option.empty()) continue;  // --no-mouse: the mouse is never asked for
+        if (haveOperand) pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
+        operand = arg.value;
+        haveOperand = true;
+    }
+    verbomat::StartPoint start;
+    if (haveOperand && !startPointFor(operand, start)) {
+        std::fprintf(stderr, "verbomat: cannot start in '%s': no such directory\n",
+                     pc::escapeControls(operand).c_str());
+        return 1;
+    }
     std::string error;
     if (!pc::terminal::start({.mouse = false}, &error)) {
         std::fprintf(stderr, "verbomat: %s\n", error.c_str());
         return 1;
     }
-    verbomat::runProgram();
+    verbomat::runProgram(start);
 }

@@ -144,6 +144,8 @@ void moveDown(Picker& p) {
 
 void showCounter(const Picker& p) { screenWrite(19, 38, labelAttr, zeroPadded(p.selectedIndex + 1, 3)); }
 
+}  // namespace
+
 void chooseDocument(const std::string& name) {
     if (shell.document != pc::dos::noHandle) {
         pc::dos::close(shell.document);
@@ -158,6 +160,8 @@ void chooseDocument(const std::string& name) {
     showFileSpec();
 }
 
+namespace {
+
 // ------------------------------------------------------ Change Directory
 // The path as the field shows it: CP437 for the screen, at most the field's
 // width. exact is false when the field cannot hold the path as it is.
@@ -167,10 +171,9 @@ std::string fieldFor(const std::string& directory, bool& exact) {
     if (shown.size() > pathWidth && shown.starts_with(home) && home.size() > 2) {
         shown = "~/" + shown.substr(home.size());
     }
-    std::string field = pc::cp437::textFromUtf8(shown);
+    const std::string field = pc::cp437::textFromUtf8(shown);
     exact = field.size() <= pathWidth && pc::cp437::textToUtf8(field) == shown;
-    if (field.size() > pathWidth) field.resize(pathWidth);
-    return field;
+    return shownName(shown, pathWidth);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ uint8_t editLine(std::string& text, int width, int column, int row);
 bool changeDirectory();
 // True when a document was chosen with Enter.
 bool selectDocument();
+// Makes the name in the current directory the selected document and opens
+// it; a failed open is reported.
+void chooseDocument(const std::string& name);
 
 // Case-blind against the excluded extensions, on the name's last extension.
 bool excludedName(const std::string& name);

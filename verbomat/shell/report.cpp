@@ -199,7 +199,8 @@ void evaluate(EvaluationKind kind) {
 
 void showSamplePreview() {
     clearWorkArea();
-    screenWrite(3, 3, headingAttr, shownName("Evaluation Sample of " + shell.fileSpec, 76));
+    const std::string_view heading = "Evaluation Sample of ";
+    screenWrite(3, 3, headingAttr, std::string(heading) + shownName(shell.fileSpec, 76 - heading.size()));
     if (shell.document == pc::dos::noHandle) {
         // The open already failed and was reported: there is nothing to show
         // or close, and no document to evaluate.

@@ -1,6 +1,7 @@
 #include "verbomat/shell/screen.hpp"
 
 #include "pc/cp437.hpp"
+#include "verbomat/engine/cut_name.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -237,9 +238,7 @@ std::string zeroPadded(int value, int width) {
 }
 
 std::string shownName(std::string_view name, size_t cells) {
-    std::string shown = pc::cp437::textFromUtf8(name);
-    if (shown.size() > cells) shown.resize(cells);
-    return shown;
+    return cutName(pc::cp437::textFromUtf8(name), cells);
 }
 
 }  // namespace verbomat

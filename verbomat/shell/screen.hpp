@@ -112,7 +112,8 @@ void normalCursor();
 std::string zeroPad(std::string text);
 // A number right-aligned in the width with leading zeros.
 std::string zeroPadded(int value, int width);
-// A name from the disk as CP437 for the screen, cut to the cells it may use.
+// A name from the disk as CP437 for the screen, cut with "~" to the cells it
+// may use.
 std::string shownName(std::string_view name, size_t cells);
 
 }  // namespace verbomat

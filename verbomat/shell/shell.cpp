@@ -212,7 +212,7 @@ void drawMainScreen() {
     showFileSpec();
 }
 
-void runProgram() {
+void runProgram(const StartPoint& start) {
     shell = ShellState{};
     report = ReportState{};
     initScreen();
@@ -220,6 +220,8 @@ void runProgram() {
     shell.startDirectory = pc::dos::currentDirectory();
     pc::dos::takeError();
     shell.currentDirectory = shell.startDirectory;
+    if (!start.directory.empty() && pc::dos::changeDirectory(start.directory)) shell.currentDirectory = start.directory;
+    pc::dos::takeError();
     if (shell.currentDirectory.empty() || shell.currentDirectory.back() != '/') shell.currentDirectory += '/';
     shell.currentDrive = pc::dos::mountPointOf(shell.currentDirectory);
     pc::dos::takeError();
@@ -237,6 +239,12 @@ void runProgram() {
     shell.evaluateItem = 0;
     shell.fileSelected = false;
     drawMainScreen();
+    if (!start.document.empty()) {
+        // As after Enter in the picker: back on the menu bar with the preview.
+        chooseDocument(start.document);
+        escLegend("Quit           ");
+        showSamplePreview();
+    }
     menuBarLoop();
     exitToSystem();
 }

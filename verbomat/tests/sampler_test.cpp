@@ -63,7 +63,7 @@ class Sampling : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(Sampling, CountsAndOutcome) {
     const SampleCase& c = GetParam();
     TempFolder folder;
-    folder.write("sample.txt", c.text);
+    testing::write(folder, "sample.txt", c.text);
     pc::headless::install();
     SampleOutcome outcome = SampleOutcome::Complete;
     SampleCounts counts;

@@ -177,8 +177,8 @@ TEST_F(Session, AboutBox) {
 }
 
 TEST_F(Session, EvaluationsAndTheirReports) {
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\nMore text follows here.\n");
-    folder.write("people.txt",
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\nMore text follows here.\n");
+    testing::write(folder, "people.txt",
                  "\"I told you so,\" she said to my brother. He never agreed with her, did he? We know "
                  "that you and I are friends. Mother said no. " +
                  testing::tenWordSentences(9) + "\n");
@@ -262,7 +262,7 @@ TEST_F(Session, EvaluationsAndTheirReports) {
 }
 
 TEST_F(Session, EscStopsTheEvaluation) {
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -299,7 +299,7 @@ TEST_F(Session, ProgressBoxAndShadow) {
 
 TEST_F(Session, PreviewOfTheChosenDocument) {
     std::string longLine(100, 'x');
-    folder.write("a.txt", "First line\nSecond line\r\n" + longLine + "\n\tTabbed\n");
+    testing::write(folder, "a.txt", "First line\nSecond line\r\n" + longLine + "\n\tTabbed\n");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -323,7 +323,7 @@ TEST_F(Session, PreviewOfTheChosenDocument) {
     const std::string endings[] = {"Shown\x01\x1AHidden\n", "Shown" + std::string(65536 - 5, '\x01') + "\x1AHidden\n"};
     for (const std::string& bytes : endings) {
         TempFolder other;
-        other.write("b.txt", bytes);
+        testing::write(other, "b.txt", bytes);
         pc::headless::install();
         keys({Enter});
         openPicker();
@@ -349,8 +349,8 @@ TEST_F(Session, EvaluateWithoutADocument) {
 
 TEST_F(Session, ChangeDirectory) {
     std::filesystem::create_directory(folder.path / "sub");
-    folder.write("sub/inner.txt", testing::tenWordSentences(10) + "\n");
-    folder.write("top.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "sub/inner.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "top.txt", testing::tenWordSentences(10) + "\n");
 
     // The dialog, and a path that is not there.
     keys({Enter, Enter, Enter, CtrlEnd});
@@ -489,7 +489,7 @@ TEST_F(Session, LineEditorAtFullWidth) {
 std::string fileName(int i) { return "f" + zeroPadded(i, 3) + ".txt"; }
 
 TEST_F(Session, PickerAroundFortyEightAndFortyNineFiles) {
-    for (int i = 1; i <= 49; ++i) folder.write(fileName(i), "x");
+    for (int i = 1; i <= 49; ++i) testing::write(folder, fileName(i), "x");
     keys({Enter});
     openPicker();
     for (int i = 0; i < 48; ++i) key(Right);
@@ -541,7 +541,7 @@ TEST_F(Session, PickerAroundFortyEightAndFortyNineFiles) {
 }
 
 TEST_F(Session, PickerCounterAndEdges) {
-    for (int i = 1; i <= 7; ++i) folder.write(fileName(i), "x");
+    for (int i = 1; i <= 7; ++i) testing::write(folder, fileName(i), "x");
     keys({Enter});
     openPicker();
     keys({Left, Up});
@@ -563,28 +563,28 @@ TEST_F(Session, PickerCounterAndEdges) {
 }
 
 TEST_F(Session, PickerListsTextFilesInByteOrder) {
-    folder.write("A.EXE", "x");
-    folder.write("B.ZIP", "x");
-    folder.write("NOTES.Exe", "x");
-    folder.write(".hidden", "x");
+    testing::write(folder, "A.EXE", "x");
+    testing::write(folder, "B.ZIP", "x");
+    testing::write(folder, "NOTES.Exe", "x");
+    testing::write(folder, ".hidden", "x");
     std::filesystem::create_directory(folder.path / "dir.txt");
     keys({Enter});
     openPicker();
     auto r = session(folder);
     EXPECT_EQ(text(24, 31, 20), "No text files found.");
 
-    folder.write("README", "x");
-    folder.write("A1.TXT", "x");
-    folder.write("A.TXT", "x");
-    folder.write("1.TXT", "x");
-    folder.write("a-very-long-file-name.txt", "x");
+    testing::write(folder, "README", "x");
+    testing::write(folder, "A1.TXT", "x");
+    testing::write(folder, "A.TXT", "x");
+    testing::write(folder, "1.TXT", "x");
+    testing::write(folder, "a-very-long-file-name.txt", "x");
     pc::headless::install();
     keys({Enter});
     openPicker();
     r = session(folder);
     EXPECT_EQ(text(19, 32, 17), " File 001 of 005 ");
     EXPECT_EQ(text(7, 12, 59), "1.TXT          A.TXT          A1.TXT         README        ");
-    EXPECT_EQ(text(8, 12, 15), "a-very-long-fi ");
+    EXPECT_EQ(text(8, 12, 15), "a-very~ame.txt ");
 
     // The long name is opened whole.
     pc::headless::install();
@@ -604,7 +604,7 @@ TEST_F(Session, EmptyDirectory) {
 }
 
 TEST_F(Session, MonochromeDisplay) {
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
     pc::textScreen().adapter = pc::Adapter::Monochrome;
     keys({Enter});
     openPicker();
@@ -625,8 +625,8 @@ TEST_F(Session, BinaryAndEmptyFiles) {
     std::string binary = "\x7F" "ELF\x02\x01\x01";
     binary += std::string(300, '\0');
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) & 0xFF);
-    folder.write("binary.txt", binary);
-    folder.write("empty.txt", "");
+    testing::write(folder, "binary.txt", binary);
+    testing::write(folder, "empty.txt", "");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -650,7 +650,7 @@ TEST_F(Session, BinaryAndEmptyFiles) {
 TEST_F(Session, HundredWordsWithoutASentenceAreRejected) {
     std::string words;
     for (int i = 0; i < 60; ++i) words += "Go. Now! ";
-    folder.write("bits.txt", words);
+    testing::write(folder, "bits.txt", words);
     keys({Enter});
     openPicker();
     key(Enter);
@@ -685,7 +685,7 @@ TEST_F(Session, HugeFileOfZeroBytes) {
 }
 
 TEST_F(Session, FileDeletedAfterTheListing) {
-    folder.write("gone.txt", "x");
+    testing::write(folder, "gone.txt", "x");
     pc::headless::install();
     key(Enter);
     auto r = pc::headless::run([&] {
@@ -749,7 +749,9 @@ TEST_F(Session, ErrorMessages) {
         initScreen();
         reportIoError();
     });
-    EXPECT_EQ(text(24, 16, 50), "File " + std::string(45, 'n'));
+    // A long name is cut with "~" and the message keeps its own end.
+    const std::string cutMessage = "File " + std::string(16, 'n') + "~" + std::string(13, 'n') + ".txt Not Found.";
+    EXPECT_EQ(text(24, 16, 50), cutMessage);
     EXPECT_EQ(text(24, 15, 1), " ");
     EXPECT_EQ(text(1, 9, 15), "Continue       ");
 
@@ -777,7 +779,8 @@ TEST_F(Session, DirectoryLongerThanThePathField) {
     }
     EXPECT_FALSE(shows("Invalid Path."));
     EXPECT_EQ(attr(2, 25), 11);
-    EXPECT_TRUE(shows("File Spec: " + deepDir.substr(0, 49)));
+    const std::string spec = deepDir + "*.*";
+    EXPECT_TRUE(shows("File Spec: " + spec.substr(0, 29) + "~" + spec.substr(spec.size() - 30)));
     // ".." from there goes one level up.
     pc::headless::install();
     keys({Enter, Enter, Enter, CtrlEnd});
@@ -811,6 +814,87 @@ TEST_F(Session, DirectoryWithoutReadPermission) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// ------------------------------------------------------- start points
+pc::headless::RunResult sessionFrom(const StartPoint& start) {
+    return pc::headless::run([&] { runProgram(start); });
+}
+
+TEST_F(Session, StartsWithTheDocumentGiven) {
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
+    TempFolder elsewhere;
+    // Past the title screen: selected and previewed, as if picked; the
+    // evaluation needs no pick.
+    keys({Enter});
+    letItWork();
+    keys({Right, Enter, Enter});
+    letItWork();
+    {
+        InFolder in(elsewhere.dir());
+        auto r = sessionFrom({folder.dir(), "cats.txt"});
+        ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    }
+    EXPECT_TRUE(shows("cats.txt Flesch Reading Ease"));
+    EXPECT_EQ(shell.currentDirectory, folder.dir());
+    pc::headless::install();
+    keys({Enter});
+    letItWork();
+    auto r = sessionFrom({folder.dir(), "cats.txt"});
+    EXPECT_EQ(text(3, 3, 29), "Evaluation Sample of " + folder.dir().substr(0, 8));
+    EXPECT_EQ(text(5, 3, 11), "the cat sat");
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "cats.txt"));
+    EXPECT_EQ(text(1, 9, 15), "Quit           ");
+
+    // A document that is not there: the message a pick would give, and
+    // nothing selected.
+    pc::headless::install();
+    keys({Enter});
+    r = sessionFrom({folder.dir(), "missing.txt"});
+    EXPECT_TRUE(shows("File missing.txt Not Found.")) << r.failure;
+    pc::headless::install();
+    keys({Enter, Esc, Right, Enter, Enter});
+    r = sessionFrom({folder.dir(), "missing.txt"});
+    EXPECT_TRUE(shows("File not selected.")) << r.failure;
+
+    // A directory: the picker lists it; Quit goes back to where it began.
+    std::filesystem::create_directory(folder.path / "sub");
+    testing::write(folder, "sub/inner.txt", "x");
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Esc, Esc, Esc, Enter});
+    {
+        InFolder in(elsewhere.dir());
+        r = sessionFrom({folder.dir() + "sub/", ""});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(pc::dos::currentDirectory(), elsewhere.dir());
+    }
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    r = sessionFrom({folder.dir() + "sub/", ""});
+    EXPECT_TRUE(shows("inner.txt")) << r.failure;
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "sub/*.*"));
+}
+
+TEST_F(Session, LongNamesThatShareAStartStayApart) {
+    testing::write(folder, "changelog.Debian", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "changelog.Debian.gz", "\x1f\x8b gzip bytes, not text\n");
+    keys({Enter});
+    openPicker();
+    auto r = session(folder);
+    EXPECT_EQ(text(7, 12, 30), "change~.Debian change~bian.gz ");
+    // The one picked is the one opened.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Enter});
+    letItWork();
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "changelog.Debian.gz"));
+    EXPECT_TRUE(shows("gzip bytes"));
 }
 
 }  // namespace
