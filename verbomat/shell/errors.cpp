@@ -1,7 +1,7 @@
 #include "verbomat/shell/errors.hpp"
 
 #include "pc/dos.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 namespace verbomat {

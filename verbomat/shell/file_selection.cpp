@@ -5,7 +5,7 @@
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/help.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ std::string fieldFor(const std::string& directory, bool& exact) {
 
 }  // namespace
 
-uint8_t editLine(std::string& text, int width, int column, int row) {
+uint16_t editLine(std::string& text, int width, int column, int row) {
     const std::string entry = text;
     if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
     int cursorPos = static_cast<int>(text.size());
@@ -192,9 +192,9 @@ uint8_t editLine(std::string& text, int width, int column, int row) {
         const int length = static_cast<int>(text.size());
         if (key.is(pc::key::Esc)) {
             text = entry;
-            return 27;
+            return pc::key::Esc;
         }
-        if (key.is(pc::key::Enter)) return 13;
+        if (key.is(pc::key::Enter)) return pc::key::Enter;
         if (key.is(pc::key::Left)) {
             cursorPos = std::max(cursorPos - 1, 0);
         } else if (key.is(pc::key::Right)) {
@@ -251,7 +251,7 @@ bool changeDirectory() {
     std::string field = start;
     bool changed = false;
     for (;;) {
-        if (editLine(field, pathWidth, 11, 10) == 27) break;
+        if (editLine(field, pathWidth, 11, 10) == pc::key::Esc) break;
         if (field.empty()) {
             field = start;
             messageLine("Invalid Path.");

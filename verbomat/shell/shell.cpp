@@ -6,7 +6,7 @@
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/help.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <array>
@@ -82,7 +82,7 @@ void aboutBox() {
     screenWriteCentred(13, 1, 80, labelAttr, "Free to use, copy and share.");
     screenWriteCentred(15, 1, 80, labelAttr, "Its sources live in the verbomat");
     screenWriteCentred(16, 1, 80, labelAttr, "folder of this project.");
-    expectKey(27);
+    expectKey(pc::key::Esc);
     screenRestore(whole);
 }
 
@@ -214,7 +214,7 @@ void drawMainScreen() {
 
 void runProgram(const StartPoint& start) {
     shell = ShellState{};
-    report = ReportState{};
+    report = Evaluation{};
     initScreen();
 
     shell.startDirectory = pc::dos::currentDirectory();

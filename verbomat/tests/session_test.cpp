@@ -3,7 +3,7 @@
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/shell.hpp"
 #include "verbomat/shell/state.hpp"
 
@@ -447,22 +447,22 @@ TEST_F(Session, LineEditorAtFullWidth) {
     struct Edit {
         std::vector<uint16_t> keys;
         std::string result;
-        uint8_t ending;
+        uint16_t ending;
     };
     const Edit edits[] = {
-        {{pc::key::forChar('Z'), Enter}, full, 13},                              // after the text: ignored
-        {{Left, pc::key::forChar('Z'), Enter}, std::string(59, 'a') + "Z", 13},  // on position 60: replaces
-        {{Home, pc::key::forChar('Z'), Enter}, "Z" + std::string(59, 'a'), 13},  // inserts, the end is cut
-        {{Home, Del, End, Backspace, Enter}, std::string(58, 'a'), 13},
-        {{CtrlEnd, Backspace, pc::key::forChar('q'), Enter}, "q", 13},
-        {{Home, Right, Right, pc::key::forChar('-'), Esc}, full, 27},
-        {{Home, Left, F2, Enter}, full, 13},
+        {{pc::key::forChar('Z'), Enter}, full, Enter},                              // after the text: ignored
+        {{Left, pc::key::forChar('Z'), Enter}, std::string(59, 'a') + "Z", Enter},  // on position 60: replaces
+        {{Home, pc::key::forChar('Z'), Enter}, "Z" + std::string(59, 'a'), Enter},  // inserts, the end is cut
+        {{Home, Del, End, Backspace, Enter}, std::string(58, 'a'), Enter},
+        {{CtrlEnd, Backspace, pc::key::forChar('q'), Enter}, "q", Enter},
+        {{Home, Right, Right, pc::key::forChar('-'), Esc}, full, Esc},
+        {{Home, Left, F2, Enter}, full, Enter},
     };
     for (const Edit& e : edits) {
         pc::headless::install();
         for (const uint16_t k : e.keys) key(k);
         std::string field = full;
-        uint8_t ending = 0;
+        uint16_t ending = 0;
         pc::headless::run([&] {
             ending = editLine(field, 60, 11, 10);
             pc::exitProgram(0);

@@ -1,6 +1,7 @@
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 
 #include "pc/cp437.hpp"
+#include "pc/keys.hpp"
 #include "verbomat/engine/cut_name.hpp"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ void messageLine(std::string_view text) {
     // sounds, with the message already shown, is the answer.
     flushKeys();
     pc::tone(bellFrequency, bellDuration);
-    expectKey(27);
+    expectKey(pc::key::Esc);
     screenRestore(bottom);
     screenRestore(top);
 }
@@ -194,20 +195,17 @@ Key readKey() {
     return Key{low, high};
 }
 
-void expectKey(uint8_t code) {
+void expectKey(uint16_t keyWord) {
     for (;;) {
         const Key key = readKey();
-        if (key.code == code) return;
+        if (key.is(keyWord)) return;
         beep();
     }
 }
 
 void flushKeys() { pc::flushKeyboard(); }
 
-uint8_t pollKey() {
-    if (!pc::keyWaiting()) return 255;
-    return readKey().code;
-}
+bool escapeWaiting() { return pc::keyWaiting() && readKey().is(pc::key::Esc); }
 
 void cursorAt(int row, int column) {
     pc::textScreen().cursorRow = static_cast<int16_t>(std::clamp(row, 1, pc::textRows) - 1);
