@@ -36,6 +36,13 @@ pc::headless::RunResult session(const TempFolder& folder) {
     return pc::headless::run([] { runProgram(); });
 }
 
+// The same in the folder named by a path that is the same on every machine,
+// for screens compared whole with a golden.
+pc::headless::RunResult goldenSession(const TempFolder& folder) {
+    InFolder in(folder.dir());
+    return pc::headless::run([] { runProgram({"/proc/self/cwd/", ""}); });
+}
+
 int beeps() {
     int count = 0;
     for (const pc::headless::Tone& t : pc::headless::tones()) count += t.frequency_hz == 175 && t.duration_ms == 65;
@@ -61,44 +68,26 @@ protected:
 
 TEST_F(Session, TitleScreenHelpAndMainScreen) {
     keys({F1});
-    auto r = session(folder);
+    auto r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    EXPECT_EQ(text(5, 11, 60).substr(0, 3), "╔");
-    EXPECT_TRUE(shows(" Help ")) << r.failure;
-    EXPECT_EQ(text(21, 30, 23), " Press ESC to continue ");
-    EXPECT_EQ(text(8, 16, 50), "  VERBOMAT evaluates ASCII files without provision");
-    EXPECT_EQ(attr(8, 16), 63);
+    testing::expectScreen("title_help.txt");
 
     pc::headless::install();
     keys({F1, Esc, Space});
-    r = session(folder);
+    r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry);
-    EXPECT_EQ(text(4, 28, 25), "A Writing Style Evaluator");
-    EXPECT_EQ(text(19, 50, 9), "Enter ◄─┘");
-    EXPECT_EQ(text(13, 53, 2), "F1");
-    EXPECT_EQ(attr(13, 53), 127);
-    EXPECT_EQ(text(10, 23, 8), "VERBOMAT");
-    EXPECT_EQ(text(21, 46, 17), "To Begin VERBOMAT");
-    EXPECT_EQ(text(23, 26, 3), " 1 ");
-    EXPECT_EQ(attr(9, 14), 119);
-    EXPECT_EQ(text(9, 39, 3), "▄█▄");
-    EXPECT_EQ(attr(1, 1), 31);
+    testing::expectScreen("title.txt");
     EXPECT_EQ(beeps(), 1);
 
     pc::headless::install();
     keys({Enter});
     r = session(folder);
     ASSERT_TRUE(r.scriptRanDry);
-    EXPECT_EQ(text(1, 1, 80), "    ESC=Quit" + std::string(24, ' ') + "VERBOMAT" + std::string(25, ' ') + "F1=Help    ");
-    EXPECT_EQ(attr(1, 5), 63);
-    EXPECT_EQ(attr(1, 8), 48);
-    EXPECT_EQ(text(2, 4, 6), " File ");
-    EXPECT_EQ(attr(2, 4), 11);
-    EXPECT_EQ(attr(2, 25), 112);
-    EXPECT_EQ(text(2, 61, 6), " Quit ");
     EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "*.*" + std::string(67 - folder.dir().size() - 3, ' '));
-    EXPECT_EQ(attr(3, 3), 30);
-    EXPECT_EQ(attr(3, 2), 112);
+    pc::headless::install();
+    keys({Enter});
+    r = goldenSession(folder);
+    testing::expectScreen("main.txt");
 }
 
 TEST_F(Session, MenuBarAndPullDowns) {
@@ -111,14 +100,8 @@ TEST_F(Session, MenuBarAndPullDowns) {
     // Right from Quit wraps to File; Up in File wraps to Select Document.
     pc::headless::install();
     keys({Enter, Left, Right, Enter, Up});
-    r = session(folder);
-    EXPECT_EQ(text(1, 9, 15), "Main Menu      ");
-    EXPECT_EQ(text(3, 3, 20), "┌──────────────────┐");
-    EXPECT_EQ(text(4, 4, 18), " Change Directory ");
-    EXPECT_EQ(attr(4, 4), 112);
-    EXPECT_EQ(text(5, 4, 18), " Select Document  ");
-    EXPECT_EQ(attr(5, 4), 11);
-    EXPECT_EQ(attr(7, 6), 7);  // the shadow
+    r = goldenSession(folder);
+    testing::expectScreen("menu_file.txt");
 
     // Right inside a pull-down opens the next; Up from Reading Ease wraps to
     // Negativity, Down from there back to Reading Ease.
@@ -137,13 +120,8 @@ TEST_F(Session, MenuBarAndPullDowns) {
     // F1 in a pull-down: its legend, and the F1 legend blanked.
     pc::headless::install();
     keys({Enter, Enter, Right, F1});
-    r = session(folder);
-    EXPECT_EQ(text(1, 9, 15), "Evaluate Menu  ");
-    EXPECT_EQ(text(1, 70, 7), "       ");
-    EXPECT_FALSE(shows("Press ESC to continue"));
-    EXPECT_EQ(text(16, 20, 5), "← ↕ →");
-    EXPECT_EQ(text(17, 20, 5), "ENTER");
-    EXPECT_EQ(text(17, 30, 30), "Execute a selected menu option");
+    r = goldenSession(folder);
+    testing::expectScreen("menu_help.txt");
 
     // Esc on the bar goes to Quit and opens it; Enter there ends the program.
     pc::headless::install();
@@ -187,26 +165,10 @@ TEST_F(Session, EvaluationsAndTheirReports) {
     key(Enter);
     letItWork();
     evaluateWith(0);
-    auto r = session(folder);
+    auto r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    EXPECT_EQ(text(6, 15, 13), "Evaluation  :") << r.failure;
-    EXPECT_EQ(text(6, 29, 28), "cats.txt Flesch Reading Ease");
-    EXPECT_EQ(text(7, 29, 27), "Easy...Pulp Magazine Level ");
-    EXPECT_EQ(text(8, 15, 53), "0    10   20   30   40   50   60   70   80   90   100");
-    std::string ruler = "└";
-    for (int i = 0; i < 10; ++i) ruler += i < 9 ? "┴┴┴┴┼" : "┴┴┴┴┘";
-    EXPECT_EQ(text(9, 15, 51), ruler);
     // Score 89: a bar of 45 full blocks in the work-area colour.
-    EXPECT_EQ(text(10, 15, 46), std::string() + [] {
-        std::string bar;
-        for (int i = 0; i < 45; ++i) bar += "█";
-        return bar + " ";
-    }());
-    EXPECT_EQ(attr(10, 15), 30);
-    EXPECT_EQ(text(13, 33, 16), "VERBOMAT Comment");
-    EXPECT_EQ(text(15, 7, 65), "   The selected sample contained 10 sentences and 110 syllables, ");
-    EXPECT_EQ(text(16, 7, 33), "averaging 10 words per sentence. ");
-    EXPECT_EQ(text(1, 9, 15), "Evaluate Menu  ");
+    testing::expectScreen("report.txt");
 
     // The other two measures of the second document.
     pc::headless::install();
@@ -493,14 +455,9 @@ TEST_F(Session, PickerAroundFortyEightAndFortyNineFiles) {
     keys({Enter});
     openPicker();
     for (int i = 0; i < 48; ++i) key(Right);
-    auto r = session(folder);
+    auto r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry);
-    EXPECT_EQ(text(19, 32, 17), " File 049 of 049 ");
-    EXPECT_EQ(text(7, 12, 8), "f005.txt");
-    EXPECT_EQ(text(18, 12, 8), "f049.txt");
-    EXPECT_EQ(attr(18, 12), 11);
-    EXPECT_EQ(text(17, 57, 8), "f048.txt");
-    EXPECT_EQ(attr(17, 57), 112);
+    testing::expectScreen("picker_scrolled.txt");
     EXPECT_EQ(beeps(), 0);
 
     // Back with Left from the top row's first name scrolls down again.
@@ -581,10 +538,8 @@ TEST_F(Session, PickerListsTextFilesInByteOrder) {
     pc::headless::install();
     keys({Enter});
     openPicker();
-    r = session(folder);
-    EXPECT_EQ(text(19, 32, 17), " File 001 of 005 ");
-    EXPECT_EQ(text(7, 12, 59), "1.TXT          A.TXT          A1.TXT         README        ");
-    EXPECT_EQ(text(8, 12, 15), "a-very~ame.txt ");
+    r = goldenSession(folder);
+    testing::expectScreen("picker.txt");
 
     // The long name is opened whole.
     pc::headless::install();

@@ -4,6 +4,7 @@
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
+#include "pc/testing/screen_golden.hpp"
 #include "pc/testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ inline std::string row(int r) { return pc::headless::rowText(r - 1); }
 inline std::string text(int r, int c, int count) { return pc::headless::textAt(c - 1, r - 1, count); }
 inline uint8_t attr(int r, int c) { return pc::headless::attributeAt(c - 1, r - 1); }
 inline bool shows(std::string_view utf8) { return pc::headless::find(utf8); }
+
+// The whole screen against its golden in verbomat/tests/golden/.
+inline void expectScreen(const std::string& name) { pc::testing::expectScreenGolden(VERBOMAT_GOLDEN_DIR, name); }
 
 // Ten-word sentences, count of them, as one paragraph.
 inline std::string tenWordSentences(int count) {
