@@ -26,14 +26,23 @@ std::string cutName(std::string_view name, size_t cells, CellUnits units) {
     if (cells == 0) return {};
     if (cells == 1) return "~";
     const size_t room = cells - 1;
-    // The end keeps at least the extension and half of the room, and the
-    // start at least one cell.
+    const auto cellsFrom = [&](size_t offset) {
+        return static_cast<size_t>(std::count_if(starts.begin(), starts.end(), [&](size_t s) { return s >= offset; }));
+    };
+    // The end keeps at least the extension and half of the room, the whole
+    // last part of a path where it fits, and the start at least one cell.
+    const size_t slash = name.rfind('/', name.size() > 1 ? name.size() - 2 : 0);
     const size_t dot = name.rfind('.');
     size_t extension = 0;
-    if (dot != std::string_view::npos && dot > 0) {
-        extension = static_cast<size_t>(std::count_if(starts.begin(), starts.end(), [&](size_t s) { return s >= dot; }));
+    if (dot != std::string_view::npos && dot > 0 && (slash == std::string_view::npos || dot > slash + 1)) {
+        extension = cellsFrom(dot);
     }
-    const size_t tail = std::min(std::max(extension, (room + 1) / 2), room - (room > 1 ? 1 : 0));
+    size_t tail = std::max(extension, (room + 1) / 2);
+    if (slash != std::string_view::npos) {
+        const size_t lastPart = cellsFrom(slash + 1);
+        if (lastPart < room) tail = std::max(tail, lastPart);
+    }
+    tail = std::min(tail, room - (room > 1 ? 1 : 0));
     const size_t head = room - tail;
     std::string out(name.substr(0, starts[head]));
     out += '~';

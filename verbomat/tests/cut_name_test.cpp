@@ -23,6 +23,11 @@ TEST(CutName, KeepsStartAndEnd) {
         {"README-without-an-extension", 10, CellUnits::Bytes, "READ~nsion"},
         {".a-long-dotfile-name", 10, CellUnits::Bytes, ".a-l~-name"},  // a leading dot is no extension
         {"a.very-long-extension", 10, CellUnits::Bytes, "a~xtension"},  // the start keeps one cell
+        // A path keeps its last part whole where it can.
+        {"/usr/share/common-licenses/Apache-2.0", 14, CellUnits::Bytes, "/us~Apache-2.0"},
+        {"/usr/share/doc/changelog.Debian.gz", 24, CellUnits::Bytes, "/usr~changelog.Debian.gz"},
+        {"./story.txt", 10, CellUnits::Bytes, "./st~y.txt"},
+        {"/a-long-folder-name/", 10, CellUnits::Bytes, "/a-l~name/"},
         {"abc", 2, CellUnits::Bytes, "~c"},
         {"abc", 1, CellUnits::Bytes, "~"},
         {"abc", 0, CellUnits::Bytes, ""},
