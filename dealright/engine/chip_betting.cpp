@@ -116,7 +116,8 @@ void drawSeatChips(int seat) {
 }
 
 void drawBettingScreen() {
-    const TableState& t = table();
+    TableState& t = table();
+    t.bettingScreenShown = true;
     clearToTable(1, 1, 80, 25);
     bool allAutomatic = true;
     for (int s = 1; s <= seatCount; ++s) {
@@ -216,6 +217,8 @@ void manualBet(int seat) {
                 --s.betStacks[selected];
                 ++s.stacks[selected];
                 normaliseSeatStacks(s.stacks);
+                // Folding ten blues into a brown can empty blue under it.
+                makeChange(s.stacks);
                 s.bet = static_cast<int16_t>(s.bet - chipValue[selected]);
                 s.chips = static_cast<int16_t>(s.chips + chipValue[selected]);
             }

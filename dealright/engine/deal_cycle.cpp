@@ -23,6 +23,7 @@ void showGameOver() {
 }  // namespace
 
 void drawGameOverScreen() {
+    table().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
     printAt(25, 10, 4, 7, "\xDA" + std::string(28, '\xC4') + "\xBF");
     printAt(25, 11, 4, 7, "\xB3" + std::string(28, ' ') + "\xB3");

@@ -174,6 +174,7 @@ void writeBetBox(int seat) {
 }
 
 void drawDealTable() {
+    table().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
     showMenuKey();
     for (int s = 1; s <= seatCount; ++s) {

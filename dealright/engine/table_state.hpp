@@ -119,6 +119,9 @@ struct TableState {
     // Deal bookkeeping.
     uint8_t gameRunning = 0;
     uint8_t manualBetMade = 0;
+    // The chip stacks are on the screen (not the cards of a deal), so a
+    // bank transfer made from the menu redraws them.
+    bool bettingScreenShown = false;
 };
 
 // The program-wide table.

@@ -79,7 +79,7 @@ void bankScreen() {
         }
     }
     closeWindow();
-    if (t.gameRunning == 1) {
+    if (t.gameRunning == 1 && t.bettingScreenShown) {
         for (int k = 1; k <= seatCount; ++k)
             if (t.seats[static_cast<size_t>(k)].pendingEmpty == 0) drawSeatChips(k);
     }

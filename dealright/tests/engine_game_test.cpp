@@ -7,6 +7,7 @@
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
+#include "pc/testing/screen_golden.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,34 @@ TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
     auto after = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10, Enter, settle, Space});
     ASSERT_TRUE(after.scriptRanDry);
     EXPECT_EQ(table().hands[4].total, 14);
+}
+
+TEST(Game, TheBankOpenedDuringATurnGivesBackTheTableAsItWas) {
+    auto before = play(lowCards, {Up, Up, Up, Enter, settle, Space});
+    ASSERT_TRUE(before.scriptRanDry) << before.failure;
+    const std::string screen = pc::testing::screenGoldenText();
+
+    auto back = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10, letter('6'), Esc, letter('7')});
+    ASSERT_TRUE(back.scriptRanDry) << back.failure;
+    EXPECT_EQ(pc::testing::screenGoldenText(), screen);
+}
+
+TEST(ManualBet, ABlueTakenBackAfterBuyingTenDollarsCanBeBetAgain) {
+    // $310 in chips: taking back the only blue bet folds ten blues into a
+    // brown, which must be broken again so blue can take chips.
+    hk::install();
+    hk::setIdleLimit(1000);
+    stackShoe(lowCards);
+    hk::keys({Enter, letter('6'), pc::key::Left, pc::key::Left, pc::key::Left, pc::key::Down, Esc, letter('7')});
+    hk::wait(60000);  // the shuffle and the automatic bets
+    hk::keys({Up, pc::key::Down, Up, Up, Enter});
+    auto r = hk::run([] { runProgram(); });
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    const Seat& seat = table().seats[4];
+    EXPECT_EQ(seat.bet, 20);
+    EXPECT_EQ(seat.chips, 290);
+    EXPECT_EQ(seat.balance, -310);
+    EXPECT_GT(seat.stacks[blue], 0);
 }
 
 TEST(Game, F10DuringTheDealOpensTheMenuAndTheDealGoesOn) {

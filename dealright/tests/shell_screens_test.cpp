@@ -424,6 +424,7 @@ TEST_F(Screens, BankRedrawsTheChipsOnlyOnceTheGameRuns) {
 
     SetUp();
     table().gameRunning = 1;
+    table().bettingScreenShown = true;
     seat(1).chips = 290;
     seat(3).pendingEmpty = 1;
     seat(3).chips = 170;
