@@ -1,6 +1,5 @@
 // The bank: moves a seat's money between its chips and its account, ten
 // dollars a key press.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/pc.hpp"

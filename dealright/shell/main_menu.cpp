@@ -1,6 +1,5 @@
 // The main menu, the hub of the program, with the title box and the quit
 // question.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/pc.hpp"

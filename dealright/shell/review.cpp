@@ -1,6 +1,5 @@
 // The review of the last hands: the dealer's and one seat's cards, and the
 // seat's chips after each hand as a bar scaled to the rows on the screen.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include <algorithm>

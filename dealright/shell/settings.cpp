@@ -1,6 +1,5 @@
 // The three settings screens of the main menu: playing speed, player types
 // and number of decks, and the step that makes edited player types current.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include <array>
@@ -144,16 +143,6 @@ void setPlayerTypes() {
     }
     if (t.gameRunning == 0) applyPendingTypes();
     closeWindow();
-}
-
-void applyPendingTypes() {
-    TableState& t = table();
-    for (int k = 1; k <= seatCount; ++k) {
-        Seat& s = t.seats[static_cast<size_t>(k)];
-        s.automatic = s.pendingAutomatic;
-        s.empty = s.pendingEmpty;
-        t.doubled[static_cast<size_t>(k)] = 0;
-    }
 }
 
 }  // namespace dealright

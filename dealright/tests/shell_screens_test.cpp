@@ -1,7 +1,8 @@
 // The shell's screens on the headless PC: the main menu and its quit
 // question, the title box, the settings screens, the bank, the review and
 // the help pages.
-#include "dealright/engine/table_state.hpp"
+#include "dealright/table/table.hpp"
+#include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/headless/headless.hpp"
@@ -33,6 +34,7 @@ protected:
         hideCursor();
         setupMainMenu();
         buildInstructionPages();
+        connectShell();
         for (auto& row : pc::textScreen().cells) row.fill(pc::Cell{176, 0x20});
     }
     static hl::RunResult run(const std::function<void()>& body) {

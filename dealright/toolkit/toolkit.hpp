@@ -5,12 +5,26 @@
 // and background 0..15 (8..15 set the blink bit). Texts are CP437 bytes.
 #pragma once
 
+#include "pc/attributes.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dealright {
+
+// The 16 PC colours by name: colour::Black .. colour::White.
+namespace colour = pc::colour;
+
+// Frame styles of openWindow, drawBorder and framedBox: blanks, single
+// lines, double lines, double sides with single top and bottom, single
+// sides with double top and bottom; the Shadowed ones add a shadow.
+namespace frame {
+constexpr int Blank = 0, Single = 1, Double = 2, DoubleSides = 3, SingleSides = 4;
+constexpr int BlankShadowed = 5, SingleShadowed = 6, DoubleShadowed = 7, DoubleSidesShadowed = 8,
+              SingleSidesShadowed = 9;
+}  // namespace frame
 
 // ------------------------------------------------------------------ key codes
 // readKey's result: a character, a mouse event, or 128 + an extended scan code.

@@ -1,5 +1,6 @@
 // The rules of the engine that can break, case by case.
-#include "dealright/engine/engine.hpp"
+#include "dealright/program.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/pc.hpp"
@@ -428,7 +429,7 @@ TEST(Upkeep, GameOverWhenTheLastSeatRunsOut) {
         }
         table().seats[4].chips = 0;
         table().seats[4].bet = 0;
-        upkeep();
+        upkeepOrGameOver();
     });
     EXPECT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exitCode, 0);

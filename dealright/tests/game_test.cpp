@@ -1,6 +1,6 @@
 // Whole games through the real program with a stacked shoe: what the screen
 // shows after bets, hits, stands, a double, a split and the menu mid-turn.
-#include "dealright/engine/engine.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
 #include "dealright/toolkit/toolkit.hpp"
@@ -301,6 +301,7 @@ hk::RunResult betAlone(std::function<void(Seat&)> prepare = {}) {
     return hk::run([prepare] {
         setupToolkit();
         resetTable();
+        connectShell();
         drawBettingScreen();
         if (prepare) prepare(table().seats[4]);
         manualBet(4);

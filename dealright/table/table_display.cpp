@@ -1,5 +1,5 @@
-#include "dealright/engine/engine.hpp"
-#include "dealright/shell/shell.hpp"
+// Card faces, backs and shadows, the deal animations, and the playing table.
+#include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/pc.hpp"
 
@@ -116,10 +116,7 @@ void slideWaitingCard(int x) {
 
 void checkForMenuKey(void (*keyLine)()) {
     if (!keyWaiting()) return;
-    if (readKey() != keycode::F10) return;
-    clearKeyLine();
-    mainMenu();
-    keyLine();
+    if (readKey() == keycode::F10) openMenuFromTable(keyLine);
 }
 
 namespace {

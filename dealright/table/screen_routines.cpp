@@ -1,6 +1,6 @@
-// The routines the shell shares with the table: the timed message box, the
-// key lines on row 25 and the two-cell arrow marker.
-#include "dealright/shell/shell.hpp"
+// The routines every screen shares: the timed message box, the key lines on
+// row 25, the two-cell arrow marker, money as text, and the shell hook.
+#include "dealright/table/table.hpp"
 
 #include "pc/pc.hpp"
 
@@ -10,6 +10,8 @@
 namespace dealright {
 
 namespace {
+
+ShellHook shellHook = nullptr;
 
 constexpr size_t messageLength = 70;
 constexpr int32_t messageStep_ms = 100;
@@ -64,14 +66,26 @@ void drawMarkerIn(int column, int row, int upForeground, int downForeground) {
 
 }  // namespace
 
-KeyCode showMessage(std::string_view message, int16_t timeout) {
+void installShellHook(ShellHook hook) { shellHook = hook; }
+
+void callShell(ShellCall call) {
+    if (shellHook) shellHook(call);
+}
+
+void openMenuFromTable(void (*keyLine)()) {
+    clearKeyLine();
+    callShell(ShellCall::MainMenu);
+    keyLine();
+}
+
+KeyCode showMessage(std::string_view message, int16_t timeout_100ms) {
     const std::string_view text = message.substr(0, std::min(message.size(), messageLength));
     const int length = static_cast<int>(text.size());
     const int x = 38 - length / 2;
     openWindow(x, 12, x + length + 4, 14, 4, 7, 6);
     printCentred(13, 0, 3, " " + std::string(text) + " ");
     int16_t steps = 0;
-    while (!keyWaiting() && steps < timeout) {
+    while (!keyWaiting() && steps < timeout_100ms) {
         waitForKeyboard(messageStep_ms);
         ++steps;
     }
@@ -80,7 +94,7 @@ KeyCode showMessage(std::string_view message, int16_t timeout) {
         key = readKey();
         if (key == keycode::F10) {
             clearKeyLine();
-            mainMenu();
+            callShell(ShellCall::MainMenu);
         }
     }
     closeWindow();

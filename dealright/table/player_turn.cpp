@@ -1,5 +1,6 @@
-#include "dealright/engine/engine.hpp"
-#include "dealright/shell/shell.hpp"
+// A seat's turn: the automatic drawing, or the manual seat's keys for hit,
+// stand, double and split, the split hands, and the strategy hints.
+#include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/pc.hpp"
 
@@ -8,6 +9,8 @@
 namespace dealright {
 
 namespace {
+constexpr int16_t hintTimeout_100ms = 40;  // four seconds whatever the speed
+
 int speed() { return table().playingSpeed; }
 
 void clearRow25() { clearToTable(1, 25, 80, 25); }
@@ -25,16 +28,12 @@ void markSplitBust(int x) {
 }
 
 // One split hand played from the keys: hits land one row above the last card.
-void playSplitHand(int x, uint8_t& total, uint8_t& hasAce, bool aces) {
+void playSplitHand(int x, uint8_t& total, bool& hasAce, bool aces) {
     drawBorder(x, 22, x + 8, 24, 0, 10, 1);
     int row = 13;
     while (!aces) {
         KeyCode key = readKey();
-        if (key == keycode::F10) {
-            clearKeyLine();
-            mainMenu();
-            showHitStandKeys();
-        }
+        if (key == keycode::F10) openMenuFromTable(showHitStandKeys);
         if (key == keycode::Space || key == keycode::LeftButton) {
             DealtCard dealt = dealCardInto(total, hasAce);
             --row;
@@ -92,10 +91,17 @@ int splitPair(int seat, int cardColumn) {
     playSplitHand(c - 10, left.total, left.hasAce, aces);
     dissolveCard(c - 10, 2, 2);
     redrawDealerCards(seat, true);
-    if (hand.total > 21 && left.total > 21) t.busted[seat] = 1;
+    if (hand.total > 21 && left.total > 21) t.busted[seat] = true;
     return c - 10;
 }
 }  // namespace
+
+void showHints(int seat) {
+    const HandState& hand = table().hands[seat];
+    if (hand.twoCards && hand.firstCard.rank == hand.secondCard.rank)
+        showMessage(pairAdvice(hand.firstCard.rank), hintTimeout_100ms);
+    showMessage(totalAdvice(hand.total, hand.hasAce), hintTimeout_100ms);
+}
 
 void playTurn(int seat) {
     TableState& t = table();
@@ -117,7 +123,7 @@ void playTurn(int seat) {
     pc::pause(speed() * 300);
 
     auto hit = [&] {
-        hand.twoCards = 0;
+        hand.twoCards = false;
         DealtCard dealt = dealCard(seat);
         appendCardText(t.cardText[seat][t.handSlot], dealt.label);
         // The manual seat's key line, not the menu key, comes back after F10 here.
@@ -134,23 +140,16 @@ void playTurn(int seat) {
     } else {
         for (;;) {
             KeyCode key = readKey();
-            if (key == keycode::F1) showPlayHelp();
-            if (key == keycode::F10) {
-                clearKeyLine();
-                mainMenu();
-                showPlayKeys();
-            }
+            if (key == keycode::F1) callShell(ShellCall::PlayHelp);
+            if (key == keycode::F10) openMenuFromTable(showPlayKeys);
             auto upper = [](KeyCode k) { return k < 128 ? static_cast<KeyCode>(std::toupper(k)) : k; };
             if (upper(key) == 'H') showHints(seat);
-            if (upper(key) == 'D' && hand.twoCards && s.chips >= s.bet) {
-                t.doubled[seat] = 1;
-                s.chips = static_cast<int16_t>(s.chips - s.bet);
-                s.bet = static_cast<int16_t>(2 * s.bet);
+            if (upper(key) == 'D' && mayDouble(hand, s)) {
+                doubleBet(seat);
                 key = showMessage(" Doubling The Bet.. ", 15);
                 writeBetBox(seat);
             }
-            if (upper(key) == 'P' && hand.twoCards && hand.firstCard.rank == hand.secondCard.rank &&
-                s.chips >= s.bet) {
+            if (upper(key) == 'P' && maySplit(hand, s)) {
                 cardColumn = splitPair(seat, cardColumn);
                 split = true;
                 break;
@@ -166,7 +165,7 @@ void playTurn(int seat) {
             framedBox(boxLeft, 22, boxRight, 24, 7, 4, 2);
             printAt(88 - 20 * seat, 23, 4, 7, " BUSTED !! ");
             s.bet = 0;
-            t.busted[seat] = 1;
+            t.busted[seat] = true;
         }
         drawBorder(boxLeft, 22, boxRight, 24, 0, 2, 2);
     }
