@@ -11,18 +11,20 @@ namespace dealright {
 
 namespace {
 constexpr int16_t maxFillBet = 80;
-constexpr std::array<int, 5> chipBackground{0, 7, 4, 1, 6};
+// No chip, then white, red, blue and brown chips.
+constexpr std::array<uint8_t, 5> chipBackground{colour::Black, colour::LightGrey, colour::Red, colour::Blue,
+                                                colour::Brown};
 
 int seatOffset(int seat) { return 18 * (4 - seat); }
 int markerColumn(int seat, int colour) { return seatOffset(seat) + 6 + 4 * colour; }
 
 void highlightSquare(int seat, bool on) {
     const int c = seatOffset(seat);
-    drawBorder(c + 9, 1, c + 18, 3, 0, on ? 10 : 2, 2);
+    drawBorder(c + 9, 1, c + 18, 3, colour::Black, on ? colour::LightGreen : colour::Green, frame::Double);
 }
 
 void writeAmount(int column, int row, int amount) {
-    printAt(column, row, 0, 7, padCentre(moneyText(amount), 8, ' '));
+    printAt(column, row, colour::Black, colour::LightGrey, padCentre(moneyText(amount), 8, ' '));
 }
 
 // The eight stacks and both amounts as they stand now.
@@ -45,7 +47,7 @@ bool isAddKey(KeyCode key) {
 void drawChipStack(int colour, int x, int y, int height, int count) {
     const int n = std::clamp(count, 0, height);
     if (n < height) clearToTable(x, y, x + 3, y + height - n - 1);
-    if (n > 0) fillBox(x, y + height - n, x + 3, y + height - 1, 0, chipBackground[colour], 205);
+    if (n > 0) fillBox(x, y + height - n, x + 3, y + height - 1, colour::Black, chipBackground[colour], 205);
 }
 
 void drawSeatChips(int seat) {
@@ -64,14 +66,14 @@ void drawBettingScreen() {
         if (seat.empty) continue;
         const int c = seatOffset(s);
         highlightSquare(s, false);
-        drawBorder(c + 6, 4, c + 21, 10, 0, 2, 1);
+        drawBorder(c + 6, 4, c + 21, 10, colour::Black, colour::Green, frame::Single);
         if (seat.automatic)
-            printAt(c + 10, 10, 0, 2, "AUTOMATIC");
+            printAt(c + 10, 10, colour::Black, colour::Green, "AUTOMATIC");
         else
-            printAt(c + 11, 10, 0, 2, "MANUAL");
+            printAt(c + 11, 10, colour::Black, colour::Green, "MANUAL");
         drawSeatChips(s);
     }
-    if (allAutomatic) printCentred(24, 15, 3, " All Players on Automatic - Set Player Types from Menu (F10) ");
+    if (allAutomatic) printCentred(24, colour::White, colour::Cyan, " All Players on Automatic - Set Player Types from Menu (F10) ");
 }
 
 void manualBet(int seat) {
@@ -82,7 +84,7 @@ void manualBet(int seat) {
     bool fill = false, blueFull = false, redStarted = false;
     int idleFillSteps = 0;
     auto select = [&](int colour) {
-        if (colour != selected) eraseMarker(markerColumn(seat, selected), 23, 2);
+        if (colour != selected) eraseMarker(markerColumn(seat, selected), 23, colour::Green);
         selected = colour;
     };
     for (;;) {
@@ -162,7 +164,7 @@ void manualBet(int seat) {
         drawStacks(seat);
         if (key == keycode::Enter || key == keycode::RightButton) {
             highlightSquare(seat, false);
-            eraseMarker(markerColumn(seat, selected), 23, 2);
+            eraseMarker(markerColumn(seat, selected), 23, colour::Green);
             if (s.bet == 0 && stacksValue(s.stacks) > 0) {
                 showMessage("You MUST bet something!", 15);
                 continue;
@@ -199,14 +201,14 @@ std::string countRatioText(int tensLeft, int nonTensLeft) {
 void showCountHint() {
     const CountFigures count = countFigures();
     const int tensLeft = count.tensLeft, nonTensLeft = count.nonTensLeft;
-    openWindow(25, 8, 55, 21, 0, 7, 7);
-    printCentred(10, 15, 1, " REMAINING IN DECK: ");
-    printCentred(12, 0, 3, " " + intToText(tensLeft) + " Tens vs ");
-    printCentred(13, 0, 3, " " + intToText(nonTensLeft) + " Non-Tens ");
-    printCentred(14, 4, 7, "RATIO = " + countRatioText(tensLeft, nonTensLeft));
-    printCentred(16, 0, 3, " " + intToText(count.acesLeft) + " Aces of ");
-    printCentred(17, 0, 3, " " + intToText(count.aces) + " total Aces. ");
-    printCentred(19, 7, 1, " Press Key or Wait ");
+    openWindow(25, 8, 55, 21, colour::Black, colour::LightGrey, frame::DoubleShadowed);
+    printCentred(10, colour::White, colour::Blue, " REMAINING IN DECK: ");
+    printCentred(12, colour::Black, colour::Cyan, " " + intToText(tensLeft) + " Tens vs ");
+    printCentred(13, colour::Black, colour::Cyan, " " + intToText(nonTensLeft) + " Non-Tens ");
+    printCentred(14, colour::Red, colour::LightGrey, "RATIO = " + countRatioText(tensLeft, nonTensLeft));
+    printCentred(16, colour::Black, colour::Cyan, " " + intToText(count.acesLeft) + " Aces of ");
+    printCentred(17, colour::Black, colour::Cyan, " " + intToText(count.aces) + " total Aces. ");
+    printCentred(19, colour::LightGrey, colour::Blue, " Press Key or Wait ");
     for (int step = 0; step < 60 && !keyWaiting(); ++step) waitForKeyboard(100);
     if (keyWaiting()) readKey();
     closeWindow();

@@ -12,13 +12,13 @@ int speed() { return table().playingSpeed; }
 void drawGameOverScreen() {
     table().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
-    printAt(25, 10, 4, 7, "\xDA" + std::string(28, '\xC4') + "\xBF");
-    printAt(25, 11, 4, 7, "\xB3" + std::string(28, ' ') + "\xB3");
-    printAt(25, 12, 4, 7, "\xC0" + std::string(28, '\xC4') + "\xD9");
-    printAt(35, 11, 0, 3, "GAME OVER");
-    printAt(24, 11, 8, 0, "\xDB");
-    printAt(24, 12, 8, 0, "\xDB");
-    printAt(24, 13, 8, 0, std::string(30, '\xDB'));
+    printAt(25, 10, colour::Red, colour::LightGrey, "\xDA" + std::string(28, '\xC4') + "\xBF");
+    printAt(25, 11, colour::Red, colour::LightGrey, "\xB3" + std::string(28, ' ') + "\xB3");
+    printAt(25, 12, colour::Red, colour::LightGrey, "\xC0" + std::string(28, '\xC4') + "\xD9");
+    printAt(35, 11, colour::Black, colour::Cyan, "GAME OVER");
+    printAt(24, 11, colour::DarkGrey, colour::Black, "\xDB");
+    printAt(24, 12, colour::DarkGrey, colour::Black, "\xDB");
+    printAt(24, 13, colour::DarkGrey, colour::Black, std::string(30, '\xDB'));
 }
 
 void dealCards() {
@@ -50,7 +50,7 @@ void dealCards() {
                 appendCardText(t.cardText[s][slot], dealt.label);
                 animateSeatCard(x, round == 0 ? 13 : 12, dealt.card, showMenuKey);
             }
-            dissolveCard(x, 2, 2);
+            dissolveCard(x, 2, colour::Green);
         }
     }
     pc::pause(speed() * 300);

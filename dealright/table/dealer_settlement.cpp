@@ -8,7 +8,7 @@ namespace dealright {
 namespace {
 std::string amountText(int amount, int width) { return padCentre("$" + intToText(amount), width, ' '); }
 
-void write(int column, int row, std::string_view text) { printAt(column, row, 0, 7, text); }
+void write(int column, int row, std::string_view text) { printAt(column, row, colour::Black, colour::LightGrey, text); }
 
 // The next place of a dealer's drawn card: 50, 60, 70, then 5, 15, 25, ...
 int nextDealerColumn(int column) { return column + 10 > 70 ? 5 : column + 10; }
@@ -33,8 +33,8 @@ void dealerPlay() {
         }
     }
     if (dealer.total > 21) {
-        framedBox(6, 2, 18, 4, 7, 4, 2);
-        printAt(7, 3, 4, 7, " BUSTED !! ");
+        framedBox(6, 2, 18, 4, colour::LightGrey, colour::Red, frame::Double);
+        printAt(7, 3, colour::Red, colour::LightGrey, " BUSTED !! ");
     }
 }
 
@@ -43,8 +43,8 @@ void settleDeal() {
     bestTotals();
     const int d = t.hands[0].total;
     if (d <= 21) {
-        framedBox(4, 2, 22, 4, 0, 7, 2);
-        printAt(6, 3, 0, 3, " Dealer has " + intToText(d) + " ");
+        framedBox(4, 2, 22, 4, colour::Black, colour::LightGrey, frame::Double);
+        printAt(6, 3, colour::Black, colour::Cyan, " Dealer has " + intToText(d) + " ");
     }
     for (int s = 1; s <= seatCount; ++s) {
         if (t.seats[s].empty) {

@@ -7,17 +7,17 @@
 namespace dealright {
 
 namespace {
-void clearShuffleWindow() { clearBox(26, 9, 54, 18, 0, 7); }
+void clearShuffleWindow() { clearBox(26, 9, 54, 18, colour::Black, colour::LightGrey); }
 
 void showShuffleWindow() {
     const TableState& t = table();
-    openWindow(25, 8, 55, 19, 0, 7, 7);
+    openWindow(25, 8, 55, 19, colour::Black, colour::LightGrey, frame::DoubleShadowed);
     drawCardBack(36, 10);
     pc::pause(900);
     for (int round = 0; round < 3; ++round) {
         clearShuffleWindow();
-        printCentred(9, 0, 15, padCentre(intToText(t.deckCount) + " deck/s", 18, ' '));
-        printCentred(18, 0, 15, " SHUFFLING... ");
+        printCentred(9, colour::Black, colour::White, padCentre(intToText(t.deckCount) + " deck/s", 18, ' '));
+        printCentred(18, colour::Black, colour::White, " SHUFFLING... ");
         drawCardBack(28, 10);
         drawCardBack(43, 10);
         pc::pause(t.playingSpeed * 150);
@@ -31,9 +31,9 @@ void showShuffleWindow() {
     }
     clearShuffleWindow();
     drawCardBack(36, 10);
-    printCentred(18, 0, 7, "BURNING 1st CARD ...");
+    printCentred(18, colour::Black, colour::LightGrey, "BURNING 1st CARD ...");
     pc::pause(t.playingSpeed > 4 ? t.playingSpeed * 350 : 1400);
-    dissolveCard(36, 10, 7);
+    dissolveCard(36, 10, colour::LightGrey);
     closeWindow();
 }
 }  // namespace
