@@ -73,13 +73,16 @@ TEST(Game, BetByKeysThenTwoHits) {
     EXPECT_EQ(t.seats[4].chips, 270);
     EXPECT_EQ(t.hands[4].total, 14);
     EXPECT_EQ(t.cardText[4][1], "2\x03 3\x03 4\x03 5\x03 ");
-    EXPECT_EQ(at(8, 23, 11), "  Bet=$30  ");
-    EXPECT_EQ(at(6, 12, 2), " 5") << hk::screenText();  // the last card lies on top, at 87-80-2, row 11
-    EXPECT_EQ(at(5, 11, 9), "┌───────┐");
-    EXPECT_NE(hk::rowText(24).find("Space=HIT"), std::string::npos);
-    EXPECT_EQ(at(37, 2, 9), "┌───────┐");
-    EXPECT_EQ(at(38, 3, 2), " 7") << "the dealer's up card";
-    EXPECT_EQ(at(28, 3, 7), "▓▓▓▓▓▓▓") << "the hole card face down";
+    // Seat 4's last card lies on top at column 5, row 11, its bet box says
+    // $30; the dealer's up card 7 beside the hole card face down.
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "table_in_play.txt");
+}
+
+TEST(Game, TheBettingScreen) {
+    // Seat 4 has put a blue chip on its square and waits for the next key.
+    auto r = play(lowCards, {Up});
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "betting.txt");
 }
 
 TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
