@@ -1,5 +1,5 @@
-#include "dealright/engine/engine.hpp"
-#include "dealright/shell/shell.hpp"
+// Card faces, backs and shadows, the deal animations, and the playing table.
+#include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/pc.hpp"
 
@@ -50,8 +50,8 @@ void clearToTable(int x1, int y1, int x2, int y2) {
 }
 
 void drawCardFace(int x, int y, Card card) {
-    defaultForeground = isRedSuit(card.suit) && isColourScreen() ? 4 : 0;
-    defaultBackground = 7;
+    defaultForeground = isRedSuit(card.suit) && isColourScreen() ? colour::Red : colour::Black;
+    defaultBackground = colour::LightGrey;
     // The picture is put together first, then written a row at a time.
     char rows[7][9];
     for (int row = 0; row < 7; ++row) {
@@ -75,20 +75,20 @@ void drawCardFace(int x, int y, Card card) {
 }
 
 void drawCardBack(int x, int y) {
-    printAt(x, y, 3, 1, cardTop);
-    for (int row = y + 1; row <= y + 5; ++row) printAt(x, row, 3, 1, cardBackSide);
-    printAt(x, y + 6, 3, 1, cardBottom);
+    printAt(x, y, colour::Cyan, colour::Blue, cardTop);
+    for (int row = y + 1; row <= y + 5; ++row) printAt(x, row, colour::Cyan, colour::Blue, cardBackSide);
+    printAt(x, y + 6, colour::Cyan, colour::Blue, cardBottom);
 }
 
 void drawCardShadow(int x, int y) {
-    recolourBox(x + 1, y + 7, x + 9, y + 7, 8, 0);
-    recolourBox(x + 9, y + 1, x + 9, y + 6, 8, 0);
+    recolourBox(x + 1, y + 7, x + 9, y + 7, colour::DarkGrey, colour::Black);
+    recolourBox(x + 9, y + 1, x + 9, y + 6, colour::DarkGrey, colour::Black);
 }
 
 void turnOverWipe(int x, int y) {
     for (int column = x; column <= x + 8; ++column) {
         pc::pause(speed());
-        clearBox(column, y, column, y + 6, 0, 7);
+        clearBox(column, y, column, y + 6, colour::Black, colour::LightGrey);
     }
 }
 
@@ -102,10 +102,10 @@ void dissolveCard(int x, int y, int background) {
         const int cell = draw % cells;
         draw /= cells;
         const int column = cell % 9, row = cell / 9;
-        fillBox(x + column, y + row, x + column, y + row, 0, background, character);
+        fillBox(x + column, y + row, x + column, y + row, colour::Black, background, character);
         pc::pause(speed());
     }
-    fillBox(x, y, x + 9, y + 6, 0, background, tableChar);
+    fillBox(x, y, x + 9, y + 6, colour::Black, background, tableChar);
 }
 
 void slideWaitingCard(int x) {
@@ -116,10 +116,7 @@ void slideWaitingCard(int x) {
 
 void checkForMenuKey(void (*keyLine)()) {
     if (!keyWaiting()) return;
-    if (readKey() != keycode::F10) return;
-    clearKeyLine();
-    mainMenu();
-    keyLine();
+    if (readKey() == keycode::F10) openMenuFromTable(keyLine);
 }
 
 namespace {
@@ -166,19 +163,20 @@ void animateDealerCard(int x, Card card, void (*keyLine)()) {
 void drawSplitLabel(int x, int y, Card card) {
     std::string label(rankText(card.rank));
     label += static_cast<char>(card.suit);
-    printAt(x + 1, y + 6, isRedSuit(card.suit) ? 4 : 0, 7, label);
+    printAt(x + 1, y + 6, isRedSuit(card.suit) ? colour::Red : colour::Black, colour::LightGrey, label);
 }
 
 void writeBetBox(int seat) {
-    printAt(88 - 20 * seat, 23, 0, 7, padCentre("Bet=$" + intToText(table().seats[seat].bet), 11, ' '));
+    printAt(88 - 20 * seat, 23, colour::Black, colour::LightGrey, padCentre("Bet=$" + intToText(table().seats[seat].bet), 11, ' '));
 }
 
 void drawDealTable() {
+    table().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
     showMenuKey();
     for (int s = 1; s <= seatCount; ++s) {
         if (table().seats[s].empty) continue;
-        framedBox(87 - 20 * s, 22, 99 - 20 * s, 24, 0, 2, 2);
+        framedBox(87 - 20 * s, 22, 99 - 20 * s, 24, colour::Black, colour::Green, frame::Double);
         writeBetBox(s);
     }
 }

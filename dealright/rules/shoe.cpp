@@ -1,6 +1,6 @@
-#include "dealright/engine/engine.hpp"
-#include "dealright/toolkit/toolkit.hpp"
-#include "pc/pc.hpp"
+// The shoe: shuffling with its window of exchanges, taking a card, and the
+// counts of what has been dealt.
+#include "dealright/rules/rules.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -11,8 +11,6 @@ namespace {
 std::mt19937 generator;
 uint32_t shuffleCount = 0;
 std::vector<int16_t> stackedCards;
-
-void clearShuffleWindow() { clearBox(26, 9, 54, 18, 0, 7); }
 
 // The cards of a test's stacked shoe go first, keeping the shoe a permutation.
 void placeStackedCards() {
@@ -28,33 +26,6 @@ void placeStackedCards() {
     stackedCards.clear();
 }
 
-void showShuffleWindow() {
-    const TableState& t = table();
-    openWindow(25, 8, 55, 19, 0, 7, 7);
-    drawCardBack(36, 10);
-    pc::pause(900);
-    for (int round = 0; round < 3; ++round) {
-        clearShuffleWindow();
-        printCentred(9, 0, 15, padCentre(intToText(t.deckCount) + " deck/s", 18, ' '));
-        printCentred(18, 0, 15, " SHUFFLING... ");
-        drawCardBack(28, 10);
-        drawCardBack(43, 10);
-        pc::pause(t.playingSpeed * 150);
-        clearShuffleWindow();
-        for (int riffle = 0; riffle < 10; ++riffle) {
-            drawCardBack(35, 10);
-            pc::pause(30);
-            drawCardBack(40, 10);
-            pc::pause(30);
-        }
-    }
-    clearShuffleWindow();
-    drawCardBack(36, 10);
-    printCentred(18, 0, 7, "BURNING 1st CARD ...");
-    pc::pause(t.playingSpeed > 4 ? t.playingSpeed * 350 : 1400);
-    dissolveCard(36, 10, 7);
-    closeWindow();
-}
 }  // namespace
 
 std::mt19937& randomGenerator() { return generator; }
@@ -70,13 +41,13 @@ void resetShoe() {
 
 void stackShoe(std::vector<int16_t> cardNumbers) { stackedCards = std::move(cardNumbers); }
 
-void shuffleShoe() {
+void shuffleOrder(uint32_t clock_ms) {
     TableState& t = table();
     t.lastIndex = static_cast<int16_t>(52 * t.deckCount - 1);
     for (int i = 0; i <= t.lastIndex; ++i) t.order[i] = static_cast<int16_t>(i);
     // The clock alone would repeat within a millisecond; the count keeps seeds apart.
     ++shuffleCount;
-    generator.seed(pc::millis() ^ (shuffleCount * 0x9E3779B9u) ^ 0x5DEECE66u);
+    generator.seed(clock_ms ^ (shuffleCount * 0x9E3779B9u) ^ 0x5DEECE66u);
     for (int swap = 0; swap < 100 * t.deckCount; ++swap) {
         int a = randomBelowOrEqual(t.lastIndex);
         int b = randomBelowOrEqual(t.lastIndex);
@@ -85,15 +56,14 @@ void shuffleShoe() {
     if (!stackedCards.empty()) placeStackedCards();
     t.nextIndex = 1;
     t.tensDealt = t.nonTensDealt = t.acesDealt = 0;
-    showShuffleWindow();
 }
 
-DealtCard dealCardInto(uint8_t& total, uint8_t& hasAce) {
+DealtCard takeCard(uint8_t& total, bool& hasAce) {
     TableState& t = table();
     int16_t number = t.order[t.nextIndex];
     uint8_t rank = cardRank(number);
     if (rank == 1) {
-        hasAce = 1;
+        hasAce = true;
         ++t.acesDealt;
     }
     if (rank < 10) {
@@ -106,13 +76,12 @@ DealtCard dealCardInto(uint8_t& total, uint8_t& hasAce) {
     DealtCard dealt{Card{rank, cardSuit(number, t.deckCount)}, {}};
     dealt.label = cardLabel(dealt.card);
     ++t.nextIndex;
-    if (t.nextIndex > t.lastIndex) shuffleShoe();
     return dealt;
 }
 
-DealtCard dealCard(int position) {
-    HandState& hand = table().hands[position];
-    return dealCardInto(hand.total, hand.hasAce);
+bool shoeUsedUp() {
+    const TableState& t = table();
+    return t.nextIndex > t.lastIndex;
 }
 
 }  // namespace dealright

@@ -1,12 +1,13 @@
 // Whole games through the real program with a stacked shoe: what the screen
 // shows after bets, hits, stands, a double, a split and the menu mid-turn.
-#include "dealright/engine/engine.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
+#include "pc/testing/screen_golden.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,13 +73,16 @@ TEST(Game, BetByKeysThenTwoHits) {
     EXPECT_EQ(t.seats[4].chips, 270);
     EXPECT_EQ(t.hands[4].total, 14);
     EXPECT_EQ(t.cardText[4][1], "2\x03 3\x03 4\x03 5\x03 ");
-    EXPECT_EQ(at(8, 23, 11), "  Bet=$30  ");
-    EXPECT_EQ(at(6, 12, 2), " 5") << hk::screenText();  // the last card lies on top, at 87-80-2, row 11
-    EXPECT_EQ(at(5, 11, 9), "┌───────┐");
-    EXPECT_NE(hk::rowText(24).find("Space=HIT"), std::string::npos);
-    EXPECT_EQ(at(37, 2, 9), "┌───────┐");
-    EXPECT_EQ(at(38, 3, 2), " 7") << "the dealer's up card";
-    EXPECT_EQ(at(28, 3, 7), "▓▓▓▓▓▓▓") << "the hole card face down";
+    // Seat 4's last card lies on top at column 5, row 11, its bet box says
+    // $30; the dealer's up card 7 beside the hole card face down.
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "table_in_play.txt");
+}
+
+TEST(Game, TheBettingScreen) {
+    // Seat 4 has put a blue chip on its square and waits for the next key.
+    auto r = play(lowCards, {Up});
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "betting.txt");
 }
 
 TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
@@ -102,6 +106,34 @@ TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
     auto after = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10, Enter, settle, Space});
     ASSERT_TRUE(after.scriptRanDry);
     EXPECT_EQ(table().hands[4].total, 14);
+}
+
+TEST(Game, TheBankOpenedDuringATurnGivesBackTheTableAsItWas) {
+    auto before = play(lowCards, {Up, Up, Up, Enter, settle, Space});
+    ASSERT_TRUE(before.scriptRanDry) << before.failure;
+    const std::string screen = pc::testing::screenGoldenText();
+
+    auto back = play(lowCards, {Up, Up, Up, Enter, settle, Space, settle, F10, letter('6'), Esc, letter('7')});
+    ASSERT_TRUE(back.scriptRanDry) << back.failure;
+    EXPECT_EQ(pc::testing::screenGoldenText(), screen);
+}
+
+TEST(ManualBet, ABlueTakenBackAfterBuyingTenDollarsCanBeBetAgain) {
+    // $310 in chips: taking back the only blue bet folds ten blues into a
+    // brown, which must be broken again so blue can take chips.
+    hk::install();
+    hk::setIdleLimit(1000);
+    stackShoe(lowCards);
+    hk::keys({Enter, letter('6'), pc::key::Left, pc::key::Left, pc::key::Left, pc::key::Down, Esc, letter('7')});
+    hk::wait(60000);  // the shuffle and the automatic bets
+    hk::keys({Up, pc::key::Down, Up, Up, Enter});
+    auto r = hk::run([] { runProgram(); });
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    const Seat& seat = table().seats[4];
+    EXPECT_EQ(seat.bet, 20);
+    EXPECT_EQ(seat.chips, 290);
+    EXPECT_EQ(seat.balance, -310);
+    EXPECT_GT(seat.stacks[blue], 0);
 }
 
 TEST(Game, F10DuringTheDealOpensTheMenuAndTheDealGoesOn) {
@@ -272,6 +304,7 @@ hk::RunResult betAlone(std::function<void(Seat&)> prepare = {}) {
     return hk::run([prepare] {
         setupToolkit();
         resetTable();
+        connectShell();
         drawBettingScreen();
         if (prepare) prepare(table().seats[4]);
         manualBet(4);

@@ -1,5 +1,7 @@
-// The rules of the engine that can break, case by case.
-#include "dealright/engine/engine.hpp"
+// The rules that can break, case by case: the strategy, doubles and splits,
+// the dealer, settlement, chips, the shoe, upkeep and the history.
+#include "dealright/program.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/pc.hpp"
@@ -12,7 +14,7 @@
 namespace dealright {
 namespace {
 
-class EngineRules : public ::testing::Test {
+class Rules : public ::testing::Test {
 protected:
     void SetUp() override {
         pc::headless::install();
@@ -156,7 +158,7 @@ const SettleCase settleCases[] = {
     {"split against a dealer bust", 12, false, false, 26, false, 23, false, false, 10, 120, 0, " WIN "},
 };
 
-TEST_F(EngineRules, SettlementPaysEveryKindOfHand) {
+TEST_F(Rules, SettlementPaysEveryKindOfHand) {
     for (const SettleCase& c : settleCases) {
         SetUp();
         TableState& t = table();
@@ -191,7 +193,7 @@ struct DealerCase {
     const char* text;  // his history text
 };
 
-TEST_F(EngineRules, DealerDrawsTo16AndStandsOnEvery17) {
+TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
     namespace hk = pc::headless;
     // Two decks: n mod 13 + 1 is the rank, n div 26 + 3 the suit.
     const std::vector<DealerCase> cases{
@@ -232,6 +234,84 @@ TEST_F(EngineRules, DealerDrawsTo16AndStandsOnEvery17) {
     }
 }
 
+// ------------------------------------------------------------------ the hand
+TEST(Hand, DoubleAndSplitOnlyWhenTheyMayBeMade) {
+    struct Case {
+        const char* name;
+        bool twoCards;
+        uint8_t first, second;
+        int chips, bet;
+        bool doubleAllowed, splitAllowed;
+    };
+    const std::vector<Case> cases{
+        {"two cards", true, 5, 6, 270, 30, true, false},
+        {"after a hit", false, 2, 3, 270, 30, false, false},
+        {"a pair", true, 8, 8, 270, 30, true, true},
+        {"a pair after a hit is no pair", false, 8, 8, 270, 30, false, false},
+        {"ten and king are no pair", true, 10, 13, 290, 10, true, false},
+        {"chips just match the bet", true, 4, 4, 30, 30, true, true},
+        {"nothing left to double with", true, 5, 6, 0, 10, false, false},
+        {"a dollar short", true, 9, 9, 29, 30, false, false},
+    };
+    for (const Case& c : cases) {
+        HandState hand;
+        hand.twoCards = c.twoCards;
+        hand.firstCard = Card{c.first, 3};
+        hand.secondCard = Card{c.second, 4};
+        Seat seat;
+        seat.chips = static_cast<int16_t>(c.chips);
+        seat.bet = static_cast<int16_t>(c.bet);
+        EXPECT_EQ(mayDouble(hand, seat), c.doubleAllowed) << c.name;
+        EXPECT_EQ(maySplit(hand, seat), c.splitAllowed) << c.name;
+    }
+}
+
+TEST(Hand, TheDealerDrawsTo16AndStandsOnEvery17) {
+    struct Case {
+        int total;  // aces as 1
+        bool hasAce;
+        bool draws;
+    };
+    for (const Case c : {Case{2, false, true}, Case{16, false, true}, Case{17, false, false}, Case{21, false, false},
+                         Case{6, true, true} /* soft 16 */, Case{7, true, false} /* soft 17 */,
+                         Case{11, true, false} /* soft 21 */, Case{12, true, true} /* hard 12 with an ace */,
+                         Case{16, true, true}, Case{17, true, false}})
+        EXPECT_EQ(dealerDraws(c.total, c.hasAce), c.draws) << c.total << (c.hasAce ? " with an ace" : "");
+}
+
+TEST(Settlement, OutcomeOfEveryKindOfHand) {
+    struct Case {
+        int total;
+        bool natural;
+        int dealer;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases{
+        {22, false, 17, Outcome::Busted}, {22, false, 23, Outcome::Busted}, {21, true, 21, Outcome::Natural},
+        {21, false, 21, Outcome::Draw},   {18, false, 18, Outcome::Draw},   {19, false, 18, Outcome::Win},
+        {12, false, 22, Outcome::Win},    {17, false, 18, Outcome::Lose},   {4, false, 21, Outcome::Lose},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outcomeOf(c.total, c.natural, c.dealer), c.outcome) << c.total << " against " << c.dealer;
+}
+
+TEST(AutomaticBet, TensFivesAndOnesWithinTheChipsAndNeverBelowADrawnBet) {
+    struct Case {
+        int chips, oldBet, drawn;
+        AutomaticBet bet;
+    };
+    const std::vector<Case> cases{
+        {300, 0, 37, {30, 5, 2}}, {300, 0, 10, {10, 0, 0}}, {12, 0, 37, {10, 0, 2}},
+        {300, 65, 20, {50, 15, 0}}, {300, 80, 10, {50, 25, 5}}, {4, 0, 39, {0, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        const AutomaticBet bet = automaticBetFor(c.chips, c.oldBet, c.drawn);
+        EXPECT_EQ(bet.tens, c.bet.tens) << c.chips << " " << c.oldBet << " " << c.drawn;
+        EXPECT_EQ(bet.fives, c.bet.fives) << c.chips << " " << c.oldBet << " " << c.drawn;
+        EXPECT_EQ(bet.ones, c.bet.ones) << c.chips << " " << c.oldBet << " " << c.drawn;
+    }
+}
+
 // ----------------------------------------------------------------- chips
 TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
     struct Case {
@@ -256,6 +336,40 @@ TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
         EXPECT_EQ(seat.betStacks[brown], 0);
         EXPECT_EQ(stacksValue(seat.stacks), c.chips);
         EXPECT_EQ(stacksValue(seat.betStacks), c.bet);
+    }
+}
+
+TEST(ChipStacks, AChipMovedEitherWayKeepsEverySmallerStackFilled) {
+    struct Case {
+        const char* name;
+        int chips, bet;
+        std::vector<int> added, takenBack;  // colours, in this order
+        int finalBet;
+    };
+    const std::vector<Case> cases{
+        {"a blue taken back from $310 folds into a brown and is broken again", 310, 0, {blue}, {blue}, 0},
+        {"a blue taken back from $300", 300, 0, {blue, blue}, {blue}, 10},
+        {"a red taken back", 300, 0, {red}, {red}, 0},
+        {"whites made a red on the square", 300, 0, {white, white, white, white, white}, {red}, 0},
+        {"nothing to take back", 300, 0, {}, {blue}, 0},
+    };
+    for (const Case& c : cases) {
+        resetTable();
+        Seat& seat = table().seats[1];
+        seat.chips = static_cast<int16_t>(c.chips);
+        seat.bet = static_cast<int16_t>(c.bet);
+        rebuildStacks(1);
+        for (int colour : c.added) {
+            EXPECT_TRUE(addChip(seat, colour)) << c.name;
+        }
+        for (int colour : c.takenBack) takeBackChip(seat, colour);
+        EXPECT_EQ(seat.bet, c.finalBet) << c.name;
+        EXPECT_EQ(stacksValue(seat.stacks), seat.chips) << c.name;
+        EXPECT_EQ(stacksValue(seat.betStacks), seat.bet) << c.name;
+        for (int k = white; k < brown; ++k) {
+            EXPECT_TRUE(seat.stacks[k + 1] == 0 || seat.stacks[k] > 0) << c.name << ": colour " << k << " empty";
+        }
+        EXPECT_TRUE(addChip(seat, blue)) << c.name << ": blue takes a chip again";
     }
 }
 
@@ -316,7 +430,7 @@ TEST(Shoe, CardNumbersToRankAndSuit) {
     }
 }
 
-TEST_F(EngineRules, OneDeckDeals51CardsBetweenShuffles) {
+TEST_F(Rules, OneDeckDeals51CardsBetweenShuffles) {
     shuffleShoe();
     TableState& t = table();
     EXPECT_EQ(t.lastIndex, 51);
@@ -341,7 +455,7 @@ TEST_F(EngineRules, OneDeckDeals51CardsBetweenShuffles) {
     EXPECT_EQ(dealtOnce, 51) << "every card but the burned one";
 }
 
-TEST_F(EngineRules, AShuffleHoldsEveryCardOfEveryDeck) {
+TEST_F(Rules, AShuffleHoldsEveryCardOfEveryDeck) {
     table().deckCount = 2;
     shuffleShoe();
     const TableState& t = table();
@@ -354,7 +468,7 @@ TEST_F(EngineRules, AShuffleHoldsEveryCardOfEveryDeck) {
     for (int c : count) EXPECT_EQ(c, 2);
 }
 
-TEST_F(EngineRules, StackedCardsComeFirstAndCountsFollowThem) {
+TEST_F(Rules, StackedCardsComeFirstAndCountsFollowThem) {
     stackShoe({0, 9, 10, 13});  // ace of hearts, ten of hearts, jack of hearts, ace of diamonds
     shuffleShoe();
     DealtCard a = dealCard(1);
@@ -396,7 +510,7 @@ const UpkeepCase upkeepCases[] = {
     {"a drawn bet is still money", 0, 20, -300, false, false, 0, 20, -300, false},
 };
 
-TEST_F(EngineRules, UpkeepAfterTheDeal) {
+TEST_F(Rules, UpkeepAfterTheDeal) {
     for (const UpkeepCase& c : upkeepCases) {
         resetTable();
         Seat& seat = table().seats[2];
@@ -428,7 +542,7 @@ TEST(Upkeep, GameOverWhenTheLastSeatRunsOut) {
         }
         table().seats[4].chips = 0;
         table().seats[4].bet = 0;
-        upkeep();
+        upkeepOrGameOver();
     });
     EXPECT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.exitCode, 0);
@@ -437,7 +551,7 @@ TEST(Upkeep, GameOverWhenTheLastSeatRunsOut) {
     EXPECT_TRUE(pc::textScreen().cursorVisible);
 }
 
-TEST_F(EngineRules, GameOverScreen) {
+TEST_F(Rules, GameOverScreen) {
     namespace hk = pc::headless;
     auto times = [](int n, const std::string& utf8) {
         std::string out;
@@ -456,7 +570,7 @@ TEST_F(EngineRules, GameOverScreen) {
     EXPECT_EQ(hk::textAt(0, 0, 3), "░░░");
 }
 
-TEST_F(EngineRules, CardFacesAndBacks) {
+TEST_F(Rules, CardFacesAndBacks) {
     namespace hk = pc::headless;
     drawCardFace(1, 1, Card{10, 3});
     const std::vector<std::string> ten{"┌───────┐", "│10 ♥   │", "│  ♥♥♥  │", "│  ♥ ♥  │",

@@ -1,5 +1,5 @@
 // The one record of the game: shoe, hands, seats, settings and the review
-// history. Engine and shell read and write it directly through table().
+// history. Every layer reads and writes it directly through table().
 #pragma once
 
 #include <array>
@@ -37,15 +37,15 @@ std::string cardLabel(Card card);
 
 struct HandState {
     uint8_t total = 0;     // aces counted as 1
-    uint8_t hasAce = 0;
-    uint8_t twoCards = 0;
+    bool hasAce = false;
+    bool twoCards = false;
     Card firstCard;        // dealer: the hole card
     Card secondCard;       // dealer: the up card
 };
 
 struct SplitHandState {
     uint8_t total = 0;     // 0 unless the seat split in this deal
-    uint8_t hasAce = 0;
+    bool hasAce = false;
 };
 
 // An ace counts 11 when that does not bust the hand.
@@ -65,10 +65,10 @@ struct ChipStacks {
 };
 
 struct Seat {
-    uint8_t automatic = 0;
-    uint8_t empty = 0;
-    uint8_t pendingAutomatic = 0;
-    uint8_t pendingEmpty = 0;
+    bool automatic = false;
+    bool empty = false;
+    bool pendingAutomatic = false;
+    bool pendingEmpty = false;
     int16_t bet = 0;
     int16_t chips = 0;
     int16_t balance = 0;
@@ -104,8 +104,8 @@ struct TableState {
     // Hands: position 0 dealer, 1..4 seats.
     std::array<HandState, seatCount + 1> hands{};
     std::array<SplitHandState, seatCount + 1> splitHands{};  // 1..4
-    std::array<uint8_t, seatCount + 1> doubled{};            // 1..4
-    std::array<uint8_t, seatCount + 1> busted{};             // 1..4
+    std::array<bool, seatCount + 1> doubled{};               // 1..4
+    std::array<bool, seatCount + 1> busted{};                // 1..4
 
     std::array<Seat, seatCount + 1> seats{};                 // 1..4
 
@@ -117,8 +117,11 @@ struct TableState {
     std::array<std::array<int16_t, historySlots + 1>, seatCount + 1> chipCount{};
 
     // Deal bookkeeping.
-    uint8_t gameRunning = 0;
-    uint8_t manualBetMade = 0;
+    bool gameRunning = false;
+    bool manualBetMade = false;
+    // The chip stacks are on the screen (not the cards of a deal), so a
+    // bank transfer made from the menu redraws them.
+    bool bettingScreenShown = false;
 };
 
 // The program-wide table.
@@ -129,12 +132,5 @@ void resetTable();
 
 // Appends a card label and a blank to a history text, cut to 12 characters.
 void appendCardText(std::string& text, std::string_view label);
-
-// ------------------------------------------------ engine calls the shell makes
-// Rebuilds and shuffles the shoe for deckCount, with the shuffle window.
-void shuffleShoe();
-// Rebuilds seat s's chip stacks from chips and bet and draws them with both
-// amounts on the betting screen.
-void drawSeatChips(int seat);
 
 }  // namespace dealright

@@ -1,4 +1,4 @@
-#include "dealright/engine/table_state.hpp"
+#include "dealright/rules/table_state.hpp"
 
 namespace dealright {
 
@@ -34,7 +34,7 @@ void resetTable() {
     for (int s = 1; s <= seatCount; ++s) {
         Seat& seat = t.seats[s];
         seat.automatic = seat.pendingAutomatic = s != 4;
-        seat.empty = seat.pendingEmpty = 0;
+        seat.empty = seat.pendingEmpty = false;
         seat.chips = startingChips;
         seat.balance = -startingChips;
         seat.bet = 0;

@@ -1,11 +1,8 @@
-#include "dealright/engine/engine.hpp"
-#include "dealright/shell/shell.hpp"
+// The optimum strategy: the hint texts, the automatic seats' drawing rule
+// and the card count.
+#include "dealright/rules/rules.hpp"
 
 namespace dealright {
-
-namespace {
-constexpr int16_t hintSteps = 40;  // four seconds whatever the speed
-}
 
 std::string_view pairAdvice(uint8_t rank) {
     switch (rank) {
@@ -61,11 +58,10 @@ bool automaticDraws(int seat) {
     return automaticDrawsFor(hand.total, hand.hasAce, t.hands[0].secondCard.rank);
 }
 
-void showHints(int seat) {
-    const HandState& hand = table().hands[seat];
-    if (hand.twoCards && hand.firstCard.rank == hand.secondCard.rank)
-        showMessage(pairAdvice(hand.firstCard.rank), hintSteps);
-    showMessage(totalAdvice(hand.total, hand.hasAce), hintSteps);
+CountFigures countFigures() {
+    const TableState& t = table();
+    const int decks = t.deckCount;
+    return {16 * decks - t.tensDealt, 36 * decks - t.nonTensDealt, 4 * decks - t.acesDealt, 4 * decks};
 }
 
 }  // namespace dealright

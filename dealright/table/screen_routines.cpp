@@ -1,6 +1,6 @@
-// The routines the shell shares with the table: the timed message box, the
-// key lines on row 25 and the two-cell arrow marker.
-#include "dealright/shell/shell.hpp"
+// The routines every screen shares: the timed message box, the key lines on
+// row 25, the two-cell arrow marker, money as text, and the shell hook.
+#include "dealright/table/table.hpp"
 
 #include "pc/pc.hpp"
 
@@ -10,6 +10,8 @@
 namespace dealright {
 
 namespace {
+
+ShellHook shellHook = nullptr;
 
 constexpr size_t messageLength = 70;
 constexpr int32_t messageStep_ms = 100;
@@ -35,11 +37,11 @@ constexpr KeyLine menuKey{" F10 = Menu ", {"F10"}};
 // in blue. A key name is the next match that stands alone before "=" or a
 // blank, so neither the "H" of "Help" nor the "D" of "STAND" is taken.
 void showKeyLine(const KeyLine& line) {
-    printCentred(25, 0, 7, line.text);
+    printCentred(25, colour::Black, colour::LightGrey, line.text);
     const int start = 40 - static_cast<int>(line.text.size() / 2);
     size_t from = 0;
-    textColour(1);
-    textBackground(7);
+    textColour(colour::Blue);
+    textBackground(colour::LightGrey);
     for (const std::string_view name : line.keys) {
         if (name.empty()) break;
         size_t at = line.text.find(name, from);
@@ -58,20 +60,32 @@ void showKeyLine(const KeyLine& line) {
 }
 
 void drawMarkerIn(int column, int row, int upForeground, int downForeground) {
-    printAt(column, row, upForeground, 3, std::string(1, static_cast<char>(upTriangle)));
-    printAt(column, row + 1, downForeground, 3, std::string(1, static_cast<char>(downTriangle)));
+    printAt(column, row, upForeground, colour::Cyan, std::string(1, static_cast<char>(upTriangle)));
+    printAt(column, row + 1, downForeground, colour::Cyan, std::string(1, static_cast<char>(downTriangle)));
 }
 
 }  // namespace
 
-KeyCode showMessage(std::string_view message, int16_t timeout) {
+void installShellHook(ShellHook hook) { shellHook = hook; }
+
+void callShell(ShellCall call) {
+    if (shellHook) shellHook(call);
+}
+
+void openMenuFromTable(void (*keyLine)()) {
+    clearKeyLine();
+    callShell(ShellCall::MainMenu);
+    keyLine();
+}
+
+KeyCode showMessage(std::string_view message, int16_t timeout_100ms) {
     const std::string_view text = message.substr(0, std::min(message.size(), messageLength));
     const int length = static_cast<int>(text.size());
     const int x = 38 - length / 2;
-    openWindow(x, 12, x + length + 4, 14, 4, 7, 6);
-    printCentred(13, 0, 3, " " + std::string(text) + " ");
+    openWindow(x, 12, x + length + 4, 14, colour::Red, colour::LightGrey, frame::SingleShadowed);
+    printCentred(13, colour::Black, colour::Cyan, " " + std::string(text) + " ");
     int16_t steps = 0;
-    while (!keyWaiting() && steps < timeout) {
+    while (!keyWaiting() && steps < timeout_100ms) {
         waitForKeyboard(messageStep_ms);
         ++steps;
     }
@@ -80,7 +94,7 @@ KeyCode showMessage(std::string_view message, int16_t timeout) {
         key = readKey();
         if (key == keycode::F10) {
             clearKeyLine();
-            mainMenu();
+            callShell(ShellCall::MainMenu);
         }
     }
     closeWindow();
@@ -91,8 +105,8 @@ void flushKeys() { discardTypedKeys(); }
 
 void clearKeyLine() {
     placeCursor(1, 25);
-    textColour(0);
-    textBackground(10);
+    textColour(colour::Black);
+    textBackground(colour::LightGreen);
     writeText(std::string(78, static_cast<char>(shading)));
 }
 
@@ -101,15 +115,15 @@ void showHitStandKeys() { showKeyLine(hitStandKeys); }
 void showPlayKeys() { showKeyLine(playKeys); }
 void showMenuKey() { showKeyLine(menuKey); }
 
-void drawMarker(int column, int row) { drawMarkerIn(column, row, 0, 0); }
-void drawMarkerUp(int column, int row) { drawMarkerIn(column, row, 14, 0); }
-void drawMarkerDown(int column, int row) { drawMarkerIn(column, row, 0, 14); }
+void drawMarker(int column, int row) { drawMarkerIn(column, row, colour::Black, colour::Black); }
+void drawMarkerUp(int column, int row) { drawMarkerIn(column, row, colour::Yellow, colour::Black); }
+void drawMarkerDown(int column, int row) { drawMarkerIn(column, row, colour::Black, colour::Yellow); }
 
 void eraseMarker(int column, int row, int background) {
-    if (background == 2) {
-        fillBox(column, row, column, row + 1, 0, 2, shading);
+    if (background == tableBackground) {
+        fillBox(column, row, column, row + 1, colour::Black, colour::Green, shading);
     } else {
-        fillBox(column, row, column, row + 1, 0, background, ' ');
+        fillBox(column, row, column, row + 1, colour::Black, background, ' ');
     }
 }
 

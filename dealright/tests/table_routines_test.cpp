@@ -1,6 +1,7 @@
 // The shell's shared routines: the timed message box with its time-outs and
 // the main menu inside it, the key lines and the arrow marker.
-#include "dealright/engine/table_state.hpp"
+#include "dealright/table/table.hpp"
+#include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/cp437.hpp"
@@ -31,6 +32,7 @@ protected:
         resetTable();
         setupMainMenu();
         buildInstructionPages();
+        connectShell();
         fillWithTable();
     }
     static hl::RunResult run(const std::function<void()>& body) {
