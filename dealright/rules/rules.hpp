@@ -7,7 +7,6 @@
 #include "dealright/rules/table_state.hpp"
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,7 @@ namespace dealright {
 // ------------------------------------------------------------------- shoe
 struct DealtCard {
     Card card;
-    std::string label;  // rank text and suit glyph
+    CardLabel label;  // rank text and suit glyph
 };
 // Builds the shoe for deckCount and shuffles it; the next card is entry 1
 // (entry 0 is the burned card) and the counts start again. The clock (ms
@@ -27,9 +26,8 @@ void shuffleOrder(uint32_t clock_ms);
 DealtCard takeCard(uint8_t& total, bool& hasAce);
 // Every card up to the last has been taken: the shoe must be shuffled.
 bool shoeUsedUp();
-// The generator of shuffles, dissolves and automatic bets.
-std::mt19937& randomGenerator();
-// A uniform number in 0..highest.
+// A uniform number in 0..highest, from the generator of shuffles,
+// dissolves and automatic bets.
 int randomBelowOrEqual(int highest);
 // Puts the shuffle count and generator back to their start.
 void resetShoe();

@@ -125,7 +125,7 @@ void playTurn(int seat) {
     auto hit = [&] {
         hand.twoCards = false;
         DealtCard dealt = dealCard(seat);
-        appendCardText(t.cardText[seat][t.handSlot], dealt.label);
+        appendCardText(historyCards(seat, t.handSlot), dealt.label);
         // The manual seat's key line, not the menu key, comes back after F10 here.
         animateSeatCard(cardColumn, cardRow, dealt.card, manual ? showPlayKeys : showMenuKey);
         --cardRow;

@@ -72,7 +72,7 @@ TEST(Game, BetByKeysThenTwoHits) {
     EXPECT_EQ(t.seats[4].bet, 30);
     EXPECT_EQ(t.seats[4].chips, 270);
     EXPECT_EQ(t.hands[4].total, 14);
-    EXPECT_EQ(t.cardText[4][1], "2\x03 3\x03 4\x03 5\x03 ");
+    EXPECT_EQ(historyCards(4, 1), "2\x03 3\x03 4\x03 5\x03 ");
     // Seat 4's last card lies on top at column 5, row 11, its bet box says
     // $30; the dealer's up card 7 beside the hole card face down.
     pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "table_in_play.txt");
@@ -164,7 +164,7 @@ TEST(Game, StandSettlesEverySeat) {
     EXPECT_EQ(t.seats[4].chips, 270);
     EXPECT_EQ(t.seats[4].bet, 0);
     EXPECT_GT(t.seats[3].bet, 0) << "a drawn bet stays on the square";
-    EXPECT_EQ(t.chipCount[3][1], t.seats[3].chips);
+    EXPECT_EQ(historyChips(3, 1), t.seats[3].chips);
 }
 
 TEST(Game, F5BetsTheMaximumAndTheDoubleTakesOneCard) {
@@ -172,8 +172,8 @@ TEST(Game, F5BetsTheMaximumAndTheDoubleTakesOneCard) {
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     const TableState& t = table();
     EXPECT_EQ(t.doubled[4], 1);
-    EXPECT_EQ(t.cardText[4][1], "5\x03 6\x03 10\x03 ");
-    EXPECT_EQ(t.chipCount[4][1], 300 - 160 + 320) << "$80 doubled, won with 21";
+    EXPECT_EQ(historyCards(4, 1), "5\x03 6\x03 10\x03 ");
+    EXPECT_EQ(historyChips(4, 1), 300 - 160 + 320) << "$80 doubled, won with 21";
     EXPECT_EQ(at(13, 22, 2), "21");
     EXPECT_EQ(at(11, 24, 5), " WIN ");
     EXPECT_EQ(at(9, 23, 9), "  $320   ");
@@ -184,9 +184,8 @@ TEST(Game, SplitPlaysTwoHands) {
                                 {card(3, hearts), card(2, clubs), card(10, hearts), card(9, spades)}),
                   {Up, Enter, settle, letter('p'), settle, Space, settle, Enter, settle, Space, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    const TableState& t = table();
-    EXPECT_EQ(t.chipCount[4][1], 300 - 20 + 40) << "both hands beat 17";
-    EXPECT_EQ(t.cardText[4][1], "8\x03 8\x04 ") << "split cards stay out of the history";
+    EXPECT_EQ(historyChips(4, 1), 300 - 20 + 40) << "both hands beat 17";
+    EXPECT_EQ(historyCards(4, 1), "8\x03 8\x04 ") << "split cards stay out of the history";
     EXPECT_EQ(at(15, 22, 2), "21") << hk::screenText();
     EXPECT_EQ(at(5, 22, 2), "19");
     EXPECT_EQ(at(13, 24, 5), " WIN ");
@@ -199,9 +198,8 @@ TEST(Game, PClosingTheDoublingMessageSplitsAtTheDoubledBet) {
     auto r = play(deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs)}),
                   {Up, Enter, settle, letter('d'), letter('p'), settle, Enter, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    const TableState& t = table();
-    EXPECT_EQ(t.cardText[4][1], "8\x03 8\x04 ") << "no card for the double";
-    EXPECT_EQ(t.chipCount[4][1], 300 - 10 - 10 - 20) << "11 and 10 both lose to 17 at $20 each";
+    EXPECT_EQ(historyCards(4, 1), "8\x03 8\x04 ") << "no card for the double";
+    EXPECT_EQ(historyChips(4, 1), 300 - 10 - 10 - 20) << "11 and 10 both lose to 17 at $20 each";
     EXPECT_EQ(at(12, 23, 7), "       ");
     EXPECT_EQ(at(12, 24, 6), " LOSE ");
     EXPECT_EQ(at(2, 24, 6), " LOSE ");

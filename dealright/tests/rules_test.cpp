@@ -169,12 +169,12 @@ TEST_F(Rules, SettlementPaysEveryKindOfHand) {
         t.hands[4] = HandState{static_cast<uint8_t>(c.total), c.hasAce, c.twoCards, {}, {}};
         t.splitHands[4] = SplitHandState{static_cast<uint8_t>(c.splitTotal), c.splitAce};
         t.hands[0] = HandState{static_cast<uint8_t>(c.dealerTotal), c.dealerAce, c.dealerTwoCards, {}, {}};
-        t.chipCount[1][1] = 77;
+        historyChips(1, 1) = 77;
         settleDeal();
         EXPECT_EQ(seat.chips, c.chipsAfter) << c.name;
         EXPECT_EQ(seat.bet, c.betAfter) << c.name;
-        EXPECT_EQ(t.chipCount[4][1], c.chipsAfter) << c.name;
-        EXPECT_EQ(t.chipCount[1][1], 0) << "an empty seat's history holds 0";
+        EXPECT_EQ(historyChips(4, 1), c.chipsAfter) << c.name;
+        EXPECT_EQ(historyChips(1, 1), 0) << "an empty seat's history holds 0";
         if (*c.shown) {
             EXPECT_TRUE(pc::headless::find(c.shown)) << c.name << "\n" << pc::headless::screenText();
         }
@@ -212,16 +212,16 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
         shuffleShoe();
         clearToTable(1, 1, 80, 25);
         t.hands[0] = HandState{0, 0, 1, {}, {}};
-        t.cardText[0][1].clear();
+        historyCards(0, 1).clear();
         for (Card* place : {&t.hands[0].firstCard, &t.hands[0].secondCard}) {
             DealtCard dealt = dealCard(0);
             *place = dealt.card;
-            appendCardText(t.cardText[0][1], dealt.label);
+            appendCardText(historyCards(0, 1), dealt.label);
         }
         dealerPlay();
         EXPECT_EQ(t.nextIndex - 3, c.drawn) << c.name;
         EXPECT_EQ(t.hands[0].total, c.totalAfter) << c.name;
-        EXPECT_EQ(t.cardText[0][1], c.text) << c.name;
+        EXPECT_EQ(historyCards(0, 1), c.text) << c.name;
         if (c.drawn < 6) {
             EXPECT_EQ(hk::textAt(26, 1, 9), "┌───────┐") << c.name << ": the hole card turned up";
         }
@@ -591,6 +591,24 @@ TEST_F(Rules, CardFacesAndBacks) {
     EXPECT_EQ(hk::attributeAt(34, 3), 0x70) << "black on a monochrome screen";
 }
 
+TEST(Shoe, RandomNumbersCoverTheirWholeRangeEvenly) {
+    resetShoe();
+    for (const int highest : {0, 1, 28, 51, 311}) {
+        std::vector<int> seen(static_cast<size_t>(highest) + 1);
+        const int draws = 2000 * (highest + 1);
+        for (int i = 0; i < draws; ++i) {
+            const int n = randomBelowOrEqual(highest);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, highest);
+            ++seen[static_cast<size_t>(n)];
+        }
+        // 2000 expected each: far outside 1700..2300 is a biased draw.
+        for (int n = 0; n <= highest; ++n) EXPECT_NEAR(seen[static_cast<size_t>(n)], 2000, 300) << highest << ": " << n;
+    }
+    const int wide = 63 * 63 * 63 * 63 * 63 - 1;  // the dissolve's five cells at once
+    for (int i = 0; i < 1000; ++i) ASSERT_LE(randomBelowOrEqual(wide), wide);
+}
+
 // ------------------------------------------------------------- history
 TEST(History, CardTextIsCutAtTwelveCharacters) {
     auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
@@ -600,7 +618,7 @@ TEST(History, CardTextIsCutAtTwelveCharacters) {
     text.clear();
     for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) appendCardText(text, label(rank, suit));
     EXPECT_EQ(text, "10\x06 10\x05 3\x05 4");
-    EXPECT_EQ(label(10, 3).size(), 3u);
+    EXPECT_EQ(label(10, 3).text().size(), 3u);
     EXPECT_EQ(label(12, 6), "Q\x06");
 }
 
@@ -609,8 +627,8 @@ TEST(History, RollsAfterAHundredHands) {
         resetTable();
         TableState& t = table();
         for (int hand = 1; hand <= hands; ++hand) {
-            t.cardText[0][t.handSlot] = std::to_string(hand);
-            t.chipCount[1][t.handSlot] = static_cast<int16_t>(hand);
+            historyCards(0, t.handSlot) = std::to_string(hand);
+            historyChips(1, t.handSlot) = static_cast<int16_t>(hand);
             ++t.handSlot;
             if (t.handSlot > historySlots) rollHistory();
         }
@@ -618,8 +636,8 @@ TEST(History, RollsAfterAHundredHands) {
         EXPECT_EQ(t.firstHandNumber, expectedFirst) << hands;
         EXPECT_EQ(t.handSlot, hands < 100 ? hands + 1 : 100) << hands;
         for (int slot = 1; slot < t.handSlot; ++slot) {
-            EXPECT_EQ(t.cardText[0][slot], std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
-            EXPECT_EQ(t.chipCount[1][slot], t.firstHandNumber + slot - 1);
+            EXPECT_EQ(historyCards(0, slot), std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
+            EXPECT_EQ(historyChips(1, slot), t.firstHandNumber + slot - 1);
         }
     }
 }
