@@ -296,6 +296,63 @@ TEST(Game, HintsForAPairThenTheTotal) {
     EXPECT_TRUE(hk::find(" Stand on hard 13-16 if dealer has 2-7. ")) << hk::screenText();
 }
 
+// ------------------------------------------------------------------ coach
+// Two deals against a dealer's 2. Seats 1-3 stand on 18, 19 and 17 both
+// times; seat 4 has hard 12 (10, 2), then hard 17 (J, 7) and draws a 3.
+const std::vector<int16_t> coachDeck{
+    card(10, spades), card(10, clubs), card(13, clubs), card(10, hearts),  // first cards
+    card(8, spades), card(9, clubs), card(7, clubs), card(2, clubs),       // second cards
+    card(10, diamonds), card(2, hearts), card(5, diamonds),                // dealer: 12, draws 5
+    card(11, spades), card(12, spades), card(13, spades), card(11, hearts),
+    card(8, hearts), card(9, hearts), card(7, hearts), card(7, spades),
+    card(12, hearts), card(2, spades), card(3, diamonds), card(6, diamonds),  // dealer 12; seat 4's 3; dealer's 6
+};
+
+struct Coaching {
+    Coaching() { setCoaching(true); }
+    ~Coaching() { setCoaching(false); }
+};
+
+TEST(Coach, StandingOnHard12AndHittingHard17AgainstA2) {
+    const Coaching coaching;
+    // The first message is up two seconds at most; the run stops inside it.
+    auto stand = play(coachDeck, {Up, Enter, settle, Enter}, 1000);
+    ASSERT_TRUE(stand.scriptRanDry) << stand.failure;
+    EXPECT_TRUE(hk::find(" Optimum: HIT - hard 12 against a 2 ")) << hk::screenText();
+    EXPECT_EQ(table().hands[4].total, 12) << "the stand is carried out after the message";
+
+    auto hit = play(coachDeck, {Up, Enter, settle, Enter, settle, settle, Up, Enter, settle, Space}, 1000);
+    ASSERT_TRUE(hit.scriptRanDry) << hit.failure;
+    EXPECT_TRUE(hk::find(" Optimum: STAND - hard 17 against a 2 ")) << hk::screenText();
+    auto drawn = play(coachDeck, {Up, Enter, settle, Enter, settle, settle, Up, Enter, settle, Space, settle}, 1000);
+    ASSERT_TRUE(drawn.scriptRanDry) << drawn.failure;
+    EXPECT_EQ(table().hands[4].total, 20) << "the hit is carried out as pressed";
+}
+
+TEST(Coach, TheSessionSummary) {
+    const Coaching coaching;
+    // Stand on 12 (a departure), hit 17 (a departure), stand on 20 (followed),
+    // then quit from the closing message.
+    auto r = play(coachDeck, {Up, Enter, settle, Enter, settle, settle, Up, Enter, settle, Space, settle, Enter, settle,
+                              F10, letter('9'), letter('y')});
+    ASSERT_TRUE(r.exited) << r.failure << hk::screenText();
+    const std::vector<std::string> expected{
+        "3 decisions, 1 followed the optimum strategy (33%)",
+        "Departures, most frequent first:",
+        "  1 x hard 12 against a 2: optimum HIT",
+        "  1 x hard 17 against a 2: optimum STAND",
+        "Seat 4: $0.00 over 2 hands",
+    };
+    EXPECT_EQ(coachSummary(), expected);
+}
+
+TEST(Coach, WithoutCoachingNoMessageAndNoRecord) {
+    auto r = play(coachDeck, {Up, Enter, settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_FALSE(hk::find("Optimum")) << hk::screenText();
+    EXPECT_EQ(coachRecord().decisions, 0);
+}
+
 // --------------------------------------------------------- manual betting alone
 // Seat 4 bets on a fresh betting screen; `prepare` may change its money first.
 hk::RunResult betAlone(std::function<void(Seat&)> prepare = {}) {

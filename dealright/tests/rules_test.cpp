@@ -234,6 +234,118 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
     }
 }
 
+// ------------------------------------------------------------------ coach
+// Up cards A 2 3 4 5 6 7 8 9 10 in a row: H hit, S stand, D double, P split.
+struct CoachRow {
+    const char* hand;
+    int total;  // aces as 1
+    bool hasAce;
+    uint8_t pairRank;  // 0: no pair
+    bool doubleAllowed, splitAllowed;
+    const char* plays;
+};
+constexpr CoachRow coachTable[] = {
+    // hard totals with two cards: 9 and 10 double on 2-9, 11 on everything
+    {"hard 8", 8, false, 0, true, false, "HHHHHHHHHH"},
+    {"hard 9", 9, false, 0, true, false, "HDDDDDDDDH"},
+    {"hard 10", 10, false, 0, true, false, "HDDDDDDDDH"},
+    {"hard 11", 11, false, 0, true, false, "DDDDDDDDDD"},
+    // no double allowed (after a hit, or no chips): the drawing rule decides
+    {"hard 11 after a hit", 11, false, 0, false, false, "HHHHHHHHHH"},
+    {"hard 9 after a hit", 9, false, 0, false, false, "HHHHHHHHHH"},
+    // the drawing rule's edges: 12 stands on 4-6, 13-16 on 2-6 (a 7 draws), 17 stands
+    {"hard 12", 12, false, 0, true, false, "HHHSSSHHHH"},
+    {"hard 13", 13, false, 0, true, false, "HSSSSSHHHH"},
+    {"hard 16", 16, false, 0, true, false, "HSSSSSHHHH"},
+    {"hard 17", 17, false, 0, true, false, "SSSSSSSSSS"},
+    {"hard 21", 21, false, 0, false, false, "SSSSSSSSSS"},
+    // soft totals: 13-16 double on 4-6, 17 and 18 on 3-6; soft 18 stands on A 2 7 8
+    {"soft 13", 3, true, 0, true, false, "HHHDDDHHHH"},
+    {"soft 16", 6, true, 0, true, false, "HHHDDDHHHH"},
+    {"soft 17", 7, true, 0, true, false, "HHDDDDHHHH"},
+    {"soft 18", 8, true, 0, true, false, "SSDDDDSSHH"},
+    {"soft 18 after a hit", 8, true, 0, false, false, "SSHHHHSSHH"},
+    {"soft 19", 9, true, 0, true, false, "SSSSSSSSSS"},
+    // pairs: aces and eights always; 2s, 3s, 6s, 7s on 2-7; 9s on 2-6, 8, 9; never 4s, 5s or tens
+    {"aces", 2, true, 1, true, true, "PPPPPPPPPP"},
+    {"eights", 16, false, 8, true, true, "PPPPPPPPPP"},
+    {"twos", 4, false, 2, true, true, "HPPPPPPHHH"},
+    {"threes", 6, false, 3, true, true, "HPPPPPPHHH"},
+    {"sixes", 12, false, 6, true, true, "HPPPPPPHHH"},
+    {"sevens", 14, false, 7, true, true, "HPPPPPPHHH"},
+    {"nines", 18, false, 9, true, true, "SPPPPPSPPS"},
+    {"fours", 8, false, 4, true, true, "HHHHHHHHHH"},
+    {"fives double as a 10", 10, false, 5, true, true, "HDDDDDDDDH"},
+    {"tens", 20, false, 10, true, true, "SSSSSSSSSS"},
+    // a pair that may not be split plays as its total
+    {"eights, no split", 16, false, 8, false, false, "HSSSSSHHHH"},
+    {"aces, no split", 2, true, 1, false, false, "HHHHHHHHHH"},
+};
+
+TEST(Coach, OptimumPlayForEveryHandAndUpCard) {
+    for (const CoachRow& row : coachTable) {
+        for (uint8_t up = 1; up <= 10; ++up) {
+            const Advice advice = optimumPlay(row.total, row.hasAce, row.pairRank, up, row.doubleAllowed, row.splitAllowed);
+            const char expected = row.plays[up - 1];
+            const char got = "HSDP"[static_cast<int>(advice.play)];
+            EXPECT_EQ(got, expected) << row.hand << " against " << int{up};
+        }
+    }
+}
+
+TEST(Coach, SituationsNameTheHandAndTheUpCard) {
+    struct Case {
+        int total;
+        bool hasAce;
+        uint8_t pairRank;
+        uint8_t up;
+        bool splitAllowed;
+        const char* situation;
+    };
+    const std::vector<Case> cases{
+        {13, false, 0, 6, false, "hard 13 against a 6"}, {7, true, 0, 1, false, "soft 17 against an ace"},
+        {16, false, 8, 13, true, "pair of 8s against a 10"}, {2, true, 1, 8, true, "pair of aces against an 8"},
+        {20, false, 12, 2, true, "pair of 10s against a 2"}, {16, false, 8, 9, false, "hard 16 against a 9"},
+        {12, true, 0, 4, false, "hard 12 against a 4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(optimumPlay(c.total, c.hasAce, c.pairRank, c.up, true, c.splitAllowed).situation, c.situation);
+}
+
+TEST(Coach, SummaryCountsGroupsAndRounds) {
+    setCoaching(true);
+    resetCoach();
+    const Advice hitOn12{Play::Hit, "hard 12 against a 2"};
+    const Advice standOn17{Play::Stand, "hard 17 against a 2"};
+    const Advice doubleOn11{Play::Double, "hard 11 against a 6"};
+    EXPECT_FALSE(recordDecision(standOn17, Play::Hit));
+    EXPECT_FALSE(recordDecision(hitOn12, Play::Stand));
+    EXPECT_FALSE(recordDecision(hitOn12, Play::Stand));
+    EXPECT_TRUE(recordDecision(doubleOn11, Play::Double));
+    EXPECT_FALSE(recordDecision(doubleOn11, Play::Hit));
+    EXPECT_TRUE(recordDecision(hitOn12, Play::Hit));
+    recordSeatResult(4, -30);
+    recordSeatResult(4, 15);
+    recordSeatResult(2, 10);
+    const std::vector<std::string> expected{
+        "6 decisions, 2 followed the optimum strategy (33%)",
+        "Departures, most frequent first:",
+        "  2 x hard 12 against a 2: optimum HIT",
+        "  1 x hard 17 against a 2: optimum STAND",
+        "  1 x hard 11 against a 6: optimum DOUBLE",
+        "Seat 2: +$10.00 over 1 hand",
+        "Seat 4: -$15.00 over 2 hands",
+    };
+    EXPECT_EQ(coachSummary(), expected);
+    // At most ten situations are listed.
+    resetCoach();
+    for (int i = 0; i < 12; ++i) recordDecision({Play::Hit, "hard " + std::to_string(i) + " against a 2"}, Play::Stand);
+    EXPECT_EQ(coachSummary().size(), 1u + 1u + 10u);
+    EXPECT_EQ(coachSummary()[0], "12 decisions, 0 followed the optimum strategy (0%)");
+    setCoaching(false);
+    resetCoach();
+}
+
 // ------------------------------------------------------------------ the hand
 TEST(Hand, DoubleAndSplitOnlyWhenTheyMayBeMade) {
     struct Case {
