@@ -61,7 +61,6 @@ struct Result {
 struct Source {
     std::string path;  // what is opened
     std::string name;
-    std::string drive;
     std::string directory;
 };
 
@@ -111,13 +110,14 @@ Source sourceFor(const std::string& argument) {
     source.path = argument;
     source.name = pc::dos::nameOf(whole);
     source.directory = pc::dos::directoryOf(whole);
-    source.drive = pc::dos::mountPointOf(source.directory);
-    pc::dos::takeError();
     return source;
 }
 
 Result failed(const Source& source, int16_t code) {
-    return {"error", errorMessage(code, source.name, source.drive, source.directory), {}};
+    // The "drive" only messages name, and looking it up reads the mount table.
+    const std::string drive = source.directory.empty() ? std::string() : pc::dos::mountPointOf(source.directory);
+    pc::dos::takeError();
+    return {"error", errorMessage(code, source.name, drive, source.directory), {}};
 }
 
 // One measure samples the document afresh, as its evaluation from the menu
