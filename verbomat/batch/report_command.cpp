@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -419,6 +420,11 @@ int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err) {
             printRow(out, table, file, measures, results, request.comment);
         }
         std::fflush(out);
+    }
+    // Results that could not be written are results lost.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "verbomat: cannot write the results: %s\n", std::strerror(errno));
+        return 1;
     }
     return allGood ? 0 : 1;
 }
