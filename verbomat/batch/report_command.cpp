@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -61,7 +62,6 @@ struct Result {
 struct Source {
     std::string path;  // what is opened
     std::string name;
-    std::string drive;
     std::string directory;
 };
 
@@ -111,13 +111,14 @@ Source sourceFor(const std::string& argument) {
     source.path = argument;
     source.name = pc::dos::nameOf(whole);
     source.directory = pc::dos::directoryOf(whole);
-    source.drive = pc::dos::mountPointOf(source.directory);
-    pc::dos::takeError();
     return source;
 }
 
 Result failed(const Source& source, int16_t code) {
-    return {"error", errorMessage(code, source.name, source.drive, source.directory), {}};
+    // The "drive" only messages name, and looking it up reads the mount table.
+    const std::string drive = source.directory.empty() ? std::string() : pc::dos::mountPointOf(source.directory);
+    pc::dos::takeError();
+    return {"error", errorMessage(code, source.name, drive, source.directory), {}};
 }
 
 // One measure samples the document afresh, as its evaluation from the menu
@@ -419,6 +420,11 @@ int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err) {
             printRow(out, table, file, measures, results, request.comment);
         }
         std::fflush(out);
+    }
+    // Results that could not be written are results lost.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "verbomat: cannot write the results: %s\n", std::strerror(errno));
+        return 1;
     }
     return allGood ? 0 : 1;
 }
