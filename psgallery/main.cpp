@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
     std::string error;
     if (!pc::window::start("psgallery", &error)) {
-        std::fprintf(stderr, "psgallery: cannot open a window: %s\n", error.c_str());
+        std::fprintf(stderr, "psgallery: %s\n", error.c_str());
         return 1;
     }
     psgallery::runProgram();
