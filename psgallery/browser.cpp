@@ -141,7 +141,7 @@ void drawDirList() {
     for (int r = 1; r <= visibleRows; ++r) {
         if (r <= browser.dirShown) {
             const std::string& entry = browser.dirEntries[browser.dirTop + r - 2];
-            drawTextAt(8, rowTextY(r), fitted(pc::cp437::textFromUtf8(entry), 13));
+            drawTextAt(8, rowTextY(r), fitted(cutName(pc::cp437::textFromUtf8(entry), 13), 13));
         } else {
             drawTextAt(8, rowTextY(r), std::string(14, ' '));
         }
@@ -162,8 +162,7 @@ void drawFileList() {
         for (int r = 1; r <= visibleRows; ++r) {
             if (r <= browser.fileShown) {
                 const FileEntry& entry = browser.fileEntries[browser.fileTop + r - 2];
-                // Long Linux names are cut so one blank stays before the type name.
-                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, 10), 13));
+                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, shownNameWidth), 13));
                 drawTextAt(232, rowTextY(r), kindOf(entry.type).typeName);
             } else {
                 drawTextAt(128, rowTextY(r), std::string(23, ' '));

@@ -86,7 +86,7 @@ void showPsFont(const std::string& directory, std::string_view listedName, PsFil
     drawShadowBox(20, 0, 299, 14, 0, 2, 3);
     writeCentred(3, "Brightleaf's PS Font Display");
     setTextColours(2, 0);
-    writeCentred(16, shownBaseName(listedName, 8) + "  " + std::string(kindOf(type).typeName));
+    writeCentred(16, shownBaseName(listedName, shownNameWidth) + "  " + std::string(kindOf(type).typeName));
     d.font = loadPsFont(dataPathOf(directory, listedName, type), type);
     int widest = 0;
     int tallest = 0;
