@@ -303,18 +303,31 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
     return selection;
 }
 
-void runProgram() {
+// After a file shown from the command line, the browser highlights it.
+void highlightFile(const std::string& name) {
+    for (int i = 0; i < fileCount(); ++i) {
+        if (browser.fileEntries[i].name != name) continue;
+        browser.fileTop = std::max(1, std::min(i + 1, fileCount() - 10));
+        browser.fileRow = i + 2 - browser.fileTop;
+        return;
+    }
+}
+
+void runProgram(const std::string& startDirectory, const Selection& startFile) {
     initGraphics();
     browser = Browser{};
     setBarWidth(112);
     detectMouse();
-    browser.currentDirectory = dos::currentDirectory();
+    browser.currentDirectory = startDirectory.empty() ? dos::currentDirectory() : startDirectory;
     browser.selection = Selection{" ", PsFileType::None};
     bool firstPass = true;
     setVideoMode(4, 1);
     while (!browser.selection.name.empty()) {
         scanDirectory(browser.currentDirectory);
-        if (firstPass && fileCount() == 1) {
+        if (firstPass && !startFile.name.empty()) {
+            browser.selection = startFile;
+            highlightFile(startFile.name);
+        } else if (firstPass && fileCount() == 1) {
             browser.selection = Selection{browser.fileEntries[0].name, browser.fileEntries[0].type};
         } else {
             browser.selection = browseFiles(browser.currentDirectory, std::string(browserTitle));
