@@ -129,6 +129,26 @@ TEST(DosFaults, TheCodeIsPendingRightAfterTheFailedCall) {
     EXPECT_EQ(dos::findFirst(f.dir + "*.*", dos::attrDirectory, s), dos::errAccessDenied);
 }
 
+TEST(DosFaults, AFailedStatIsNeitherHiddenNorMisnamed) {
+    Folder f;
+    // The open's check of what it opened: its own error, not "not found".
+    faults::failCall(Call::Stat, 1, EIO);
+    EXPECT_EQ(dos::open(f.dir + "a.txt", dos::OpenMode::Read), dos::noHandle);
+    EXPECT_EQ(dos::takeError(), dos::errReadFault);
+    EXPECT_EQ(dos::openHandleCount(), 0);
+
+    // A search lists a file the disk would not describe, as its directory
+    // record has it, and leaves out one deleted since the listing.
+    for (const int e : {EIO, ENOENT}) {
+        faults::failCall(Call::Stat, 1, e);
+        dos::Search s;
+        ASSERT_EQ(dos::findFirst(f.dir + "*.txt", 0, s), e == ENOENT ? dos::errNoMoreFiles : 0) << e;
+        if (e == EIO) {
+            EXPECT_EQ(s.found.attr, dos::attrArchive);
+        }
+    }
+}
+
 TEST(DosFaults, InterruptedCallsAreMadeAgain) {
     const std::string start = dos::currentDirectory();
     for (const Operation& op : operations) {
