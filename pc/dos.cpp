@@ -483,13 +483,22 @@ int32_t read(Handle h, void* buffer, int32_t count) {
         ok();
         return 0;
     }
-    const ssize_t got = again([&] { return sys::read(fd, buffer, static_cast<size_t>(count)); });
-    if (got < 0) {
-        fail(errno, "");
-        return 0;
+    // As DOS reads: fewer bytes than asked only at the end of the file, so a
+    // read the system cut short (a signal, a network file system) is made
+    // whole.
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        const ssize_t got = again([&] { return sys::read(fd, bytes + done, static_cast<size_t>(count - done)); });
+        if (got < 0) {
+            fail(errno, "");
+            return 0;
+        }
+        if (got == 0) break;
+        done += static_cast<int32_t>(got);
     }
     ok();
-    return static_cast<int32_t>(got);
+    return done;
 }
 
 int32_t write(Handle h, const void* buffer, int32_t count) {

@@ -166,17 +166,24 @@ TEST(DosFaults, InterruptedCallsAreMadeAgain) {
     }
 }
 
-TEST(DosFaults, AShortReadReturnsWhatCame) {
+TEST(DosFaults, AReadCutShortIsMadeWhole) {
     Folder f;
     const dos::Handle h = dos::open(f.dir + "a.txt", dos::OpenMode::Read);
     char buffer[8] = {};
     faults::shortRead(1, 2);
-    faults::shortRead(3, 0);
-    EXPECT_EQ(dos::read(h, buffer, 8), 2);
-    EXPECT_EQ(dos::read(h, buffer + 2, 8), 3);
-    EXPECT_EQ(dos::read(h, buffer, 8), 0);
+    faults::shortRead(2, 1);
+    EXPECT_EQ(dos::read(h, buffer, 4), 4);
+    EXPECT_EQ(faults::callCount(Call::Read), 3);
+    EXPECT_EQ(dos::read(h, buffer + 4, 8), 1);  // the end of the file
     EXPECT_EQ(dos::peekError(), 0);
     EXPECT_EQ(std::string(buffer, 5), "hello");
+
+    // An error after some bytes is an error all the same.
+    dos::seek(h, 0);
+    faults::shortRead(1, 3);
+    faults::failCall(Call::Read, 2, EIO);
+    EXPECT_EQ(dos::read(h, buffer, 8), 0);
+    EXPECT_EQ(dos::takeError(), dos::errReadFault);
     dos::close(h);
 }
 

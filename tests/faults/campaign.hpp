@@ -169,14 +169,15 @@ struct Figures {
     }
 };
 
-// Runs the session once for each call number and failure of each kind the
-// clean run made; check returns what went wrong ("" when nothing did).
-inline Figures campaign(const std::string& name, const std::function<void()>& session,
+// Runs a session once for each call number and failure of each kind that a
+// clean run of profiled made; check runs the session and returns what went
+// wrong ("" when nothing did).
+inline Figures campaign(const std::string& name, const std::function<void()>& profiled,
                         const std::function<std::string(Call, int64_t, const Failure&)>& check,
                         std::vector<std::string>& problems) {
     Figures figures;
     figures.session = name;
-    figures.profile = profileOf(session);
+    figures.profile = profileOf(profiled);
     for (int k = 0; k < faults::callKinds; ++k) {
         const Call kind = static_cast<Call>(k);
         const int64_t count = figures.profile.calls[k];
