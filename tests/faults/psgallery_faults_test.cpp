@@ -34,7 +34,7 @@ struct Pictures {
     Pictures() {
         std::filesystem::create_directory(work);
         psgallery::testing::writeOldPs(work, "LIB", 12);
-        psgallery::testing::writeBytes(work + "BIG.PFN", psgallery::testing::fontFile(5, 20, 30));
+        psgallery::testing::writeBytes(work + "BIG.PFN", psgallery::testing::fontFile(psgallery::PsFileType::OldPsFont, 20, 30));
     }
 };
 

@@ -2,12 +2,13 @@
 // preview and each of the three evaluations. Whatever fails, the program
 // says so with its own message or shows the right result, goes on to a
 // next evaluation that works, quits cleanly, leaks no handle and changes no
-// file.
+// file. verbomat --report names a failed file and ends with status 1.
 #include "campaign.hpp"
 
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/testing/temp_folder.hpp"
+#include "verbomat/batch/report_command.hpp"
 #include "verbomat/shell/shell.hpp"
 
 #include <gtest/gtest.h>
@@ -313,5 +314,107 @@ void evaluationSession(int item, const char* name) {
 TEST(Faults, ReadingEase) { evaluationSession(0, "Reading Ease"); }
 TEST(Faults, HumanInterest) { evaluationSession(1, "Human Interest"); }
 TEST(Faults, Negativity) { evaluationSession(2, "Negativity"); }
+
+// verbomat --report over both documents: a file the disk fails is named on
+// standard error and the status is 1; the others' results stand as a clean
+// run gives them.
+struct Printed {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Printed report(const Documents& docs) {
+    verbomat::ReportRequest request;
+    request.files = {docs.folder.dir() + "cats.txt", docs.folder.dir() + "people.txt"};
+    request.comment = true;
+    Printed printed;
+    char* outBytes = nullptr;
+    char* errBytes = nullptr;
+    size_t outSize = 0;
+    size_t errSize = 0;
+    std::FILE* out = open_memstream(&outBytes, &outSize);
+    std::FILE* err = open_memstream(&errBytes, &errSize);
+    printed.status = verbomat::runReport(request, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    printed.out.assign(outBytes, outSize);
+    printed.err.assign(errBytes, errSize);
+    std::free(outBytes);
+    std::free(errBytes);
+    return printed;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs of blanks as one, none at the ends.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string reportVerdict(const Printed& p, const Printed& clean, const Documents& docs,
+                          const std::string& fingerprintBefore, const Failure& failure) {
+    if (pc::dos::openHandleCount() != 0) return std::to_string(pc::dos::openHandleCount()) + " handles left open";
+    if (fingerprint(docs.folder.path) != fingerprintBefore) return "the folder changed";
+    if (faults::injectedCount() == 0) return "the call was never made: the run is not repeatable";
+    const bool silent = failure.errnoValue == EINTR || failure.errnoValue == 0;
+    if (silent || p.status == 0) {
+        if (p.status != 0 || p.out != clean.out || !p.err.empty())
+            return (silent ? "a failure that must not show showed" : "status 0 with other results") +
+                   std::string(":\n") + p.out + p.err;
+        return "";
+    }
+    if (p.status != 1) return "status " + std::to_string(p.status);
+    const bool named = p.err.find("cats.txt") != std::string::npos || p.err.find("people.txt") != std::string::npos;
+    if (!named) return "no file named on standard error: " + p.err;
+    // What was printed is what a clean run prints, but for "error" where a
+    // score could not be had.
+    const std::vector<std::string> cleanLines = linesOf(clean.out);
+    for (const std::string& line : linesOf(p.out)) {
+        if (std::find(cleanLines.begin(), cleanLines.end(), line) != cleanLines.end()) continue;
+        const std::string file = line.substr(0, line.find(' '));
+        const auto row = std::find_if(cleanLines.begin(), cleanLines.end(),
+                                      [&](const std::string& l) { return l.rfind(file + " ", 0) == 0; });
+        bool scoresStand = line.find("error") != std::string::npos && row != cleanLines.end();
+        for (size_t at = 0; scoresStand && at < line.size();) {
+            const size_t cut = std::min(line.find("error", at), line.size());
+            const std::string part = squeezed(line.substr(at, cut - at));
+            scoresStand = part.empty() || squeezed(*row).find(part) != std::string::npos;
+            at = cut + 5;
+        }
+        if (!scoresStand) return "a line unlike the clean run's: " + line;
+    }
+    return "";
+}
+
+TEST(Faults, Report) {
+    Documents docs;
+    const std::string before = fingerprint(docs.folder.path);
+    faults::reset();
+    const Printed clean = report(docs);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_TRUE(clean.err.empty());
+
+    std::vector<std::string> problems;
+    const Figures figures = campaign(
+        "verbomat --report", [&] { report(docs); },
+        [&](Call, int64_t, const Failure& failure) {
+            return reportVerdict(report(docs), clean, docs, before, failure);
+        },
+        problems);
+    figures.print();
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+}
 
 }  // namespace
