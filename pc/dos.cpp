@@ -110,13 +110,30 @@ bool attributesAt(const EntryAt& at, unsigned char type, bool hidden, bool wantI
         return true;
     }
     const int follow = type == DT_REG || type == DT_DIR ? AT_SYMLINK_NOFOLLOW : 0;
+    const std::string path = at.dirFd == AT_FDCWD ? at.name : "";
     if (again([&] { return sys::fstatat(at.dirFd, at.name, &info, follow); }) != 0) {
-        if (follow != 0 ||
-            again([&] { return sys::fstatat(at.dirFd, at.name, &info, AT_SYMLINK_NOFOLLOW); }) != 0) {
-            fail(errno, at.dirFd == AT_FDCWD ? at.name : "");
+        const int e = errno;
+        if (follow != 0) {
+            // Gone since the listing; else the record's type stands, though
+            // the disk would not say more.
+            if (e == ENOENT) {
+                fail(e, path);
+                return false;
+            }
+            info = {};
+            attr |= type == DT_DIR ? attrDirectory : attrArchive;
+            return true;
+        }
+        // A link that leads nowhere it can reach is a broken link.
+        if (again([&] { return sys::fstatat(at.dirFd, at.name, &info, AT_SYMLINK_NOFOLLOW); }) != 0) {
+            fail(errno, path);
             return false;
         }
-        attr |= attrSystem;  // a broken link
+        if (!S_ISLNK(info.st_mode)) {
+            fail(e, path);
+            return false;
+        }
+        attr |= attrSystem;
         return true;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -413,13 +430,6 @@ Handle adopt(int fd) {
     return h;
 }
 
-// Only regular files are opened: a FIFO or device would block or stream.
-bool regularOrMissing(int fd, const std::string&) {
-    struct stat st {};
-    if (again([&] { return sys::fstat(fd, &st); }) != 0) return false;
-    return S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
@@ -434,11 +444,13 @@ Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
         fail(errno, path);
         return noHandle;
     }
-    if (!regularOrMissing(fd, path)) {
-        struct stat st {};
-        const bool isDir = again([&] { return sys::fstat(fd, &st); }) == 0 && S_ISDIR(st.st_mode);
+    // Only regular files are opened: a FIFO or device would block or stream.
+    struct stat st {};
+    const int statResult = again([&] { return sys::fstat(fd, &st); });
+    if (statResult != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
         sys::close(fd);
-        pending = isDir ? errAccessDenied : errFileNotFound;
+        pending = statResult != 0 ? codeForErrno(e, path) : S_ISDIR(st.st_mode) ? errAccessDenied : errFileNotFound;
         return noHandle;
     }
     // Back to blocking reads for a regular file.
@@ -471,13 +483,22 @@ int32_t read(Handle h, void* buffer, int32_t count) {
         ok();
         return 0;
     }
-    const ssize_t got = again([&] { return sys::read(fd, buffer, static_cast<size_t>(count)); });
-    if (got < 0) {
-        fail(errno, "");
-        return 0;
+    // As DOS reads: fewer bytes than asked only at the end of the file, so a
+    // read the system cut short (a signal, a network file system) is made
+    // whole.
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        const ssize_t got = again([&] { return sys::read(fd, bytes + done, static_cast<size_t>(count - done)); });
+        if (got < 0) {
+            fail(errno, "");
+            return 0;
+        }
+        if (got == 0) break;
+        done += static_cast<int32_t>(got);
     }
     ok();
-    return static_cast<int32_t>(got);
+    return done;
 }
 
 int32_t write(Handle h, const void* buffer, int32_t count) {

@@ -116,7 +116,8 @@ Handle create(const std::string& path);
 // Creates a file that must not exist yet (never replacing one; an existing
 // one gives code 5), open for reading and writing.
 Handle createNew(const std::string& path);
-// Bytes actually read (0 at the end or on error, with the code pending).
+// Bytes actually read: count unless the file ends first; 0 on an error,
+// with the code pending.
 int32_t read(Handle h, void* buffer, int32_t count);
 int32_t write(Handle h, const void* buffer, int32_t count);
 bool seek(Handle h, int32_t position);

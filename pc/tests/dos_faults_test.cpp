@@ -129,6 +129,26 @@ TEST(DosFaults, TheCodeIsPendingRightAfterTheFailedCall) {
     EXPECT_EQ(dos::findFirst(f.dir + "*.*", dos::attrDirectory, s), dos::errAccessDenied);
 }
 
+TEST(DosFaults, AFailedStatIsNeitherHiddenNorMisnamed) {
+    Folder f;
+    // The open's check of what it opened: its own error, not "not found".
+    faults::failCall(Call::Stat, 1, EIO);
+    EXPECT_EQ(dos::open(f.dir + "a.txt", dos::OpenMode::Read), dos::noHandle);
+    EXPECT_EQ(dos::takeError(), dos::errReadFault);
+    EXPECT_EQ(dos::openHandleCount(), 0);
+
+    // A search lists a file the disk would not describe, as its directory
+    // record has it, and leaves out one deleted since the listing.
+    for (const int e : {EIO, ENOENT}) {
+        faults::failCall(Call::Stat, 1, e);
+        dos::Search s;
+        ASSERT_EQ(dos::findFirst(f.dir + "*.txt", 0, s), e == ENOENT ? dos::errNoMoreFiles : 0) << e;
+        if (e == EIO) {
+            EXPECT_EQ(s.found.attr, dos::attrArchive);
+        }
+    }
+}
+
 TEST(DosFaults, InterruptedCallsAreMadeAgain) {
     const std::string start = dos::currentDirectory();
     for (const Operation& op : operations) {
@@ -146,17 +166,24 @@ TEST(DosFaults, InterruptedCallsAreMadeAgain) {
     }
 }
 
-TEST(DosFaults, AShortReadReturnsWhatCame) {
+TEST(DosFaults, AReadCutShortIsMadeWhole) {
     Folder f;
     const dos::Handle h = dos::open(f.dir + "a.txt", dos::OpenMode::Read);
     char buffer[8] = {};
     faults::shortRead(1, 2);
-    faults::shortRead(3, 0);
-    EXPECT_EQ(dos::read(h, buffer, 8), 2);
-    EXPECT_EQ(dos::read(h, buffer + 2, 8), 3);
-    EXPECT_EQ(dos::read(h, buffer, 8), 0);
+    faults::shortRead(2, 1);
+    EXPECT_EQ(dos::read(h, buffer, 4), 4);
+    EXPECT_EQ(faults::callCount(Call::Read), 3);
+    EXPECT_EQ(dos::read(h, buffer + 4, 8), 1);  // the end of the file
     EXPECT_EQ(dos::peekError(), 0);
     EXPECT_EQ(std::string(buffer, 5), "hello");
+
+    // An error after some bytes is an error all the same.
+    dos::seek(h, 0);
+    faults::shortRead(1, 3);
+    faults::failCall(Call::Read, 2, EIO);
+    EXPECT_EQ(dos::read(h, buffer, 8), 0);
+    EXPECT_EQ(dos::takeError(), dos::errReadFault);
     dos::close(h);
 }
 
