@@ -60,7 +60,11 @@ struct Case {
     Kind kind;
     unsigned short columns, rows, xpixel, ypixel;
     const char* blocks;  // PSGALLERY_BLOCKS-style choice, or nullptr
+    bool mouse = true;
 };
+
+// The child tells the mouse's counters here on the key 'm'.
+int mouseReport[2] = {-1, -1};
 
 // The child: the backend in the pseudo-terminal, the pattern, a key to turn
 // the page, Esc to end.
@@ -69,6 +73,7 @@ struct Case {
     unsetenv("COLORTERM");
     Options options;
     if (c.blocks != nullptr) options.blocks = blockKindNamed(c.blocks);
+    options.mouse = c.mouse;
     std::string error;
     if (!start(options, &error)) _exit(3);
     pc::setVideoMode(4);
@@ -76,6 +81,14 @@ struct Case {
     for (;;) {
         const uint16_t key = pc::readKeyWord();
         if (key == pc::key::Esc) pc::exitProgram(0);
+        if ((key & 0xFF) == 'm') {
+            int16_t dx = 0;
+            int16_t dy = 0;
+            pc::mouseMotion(dx, dy);
+            const std::string told = std::to_string(dx) + ' ' + std::to_string(dy) + ' ' + std::to_string(pc::mouseButtons()) + '\n';
+            if (write(mouseReport[1], told.data(), told.size()) < 0) _exit(4);
+            continue;
+        }
         drawPattern(true);
     }
 }
@@ -304,6 +317,7 @@ void settle(Session& session, const Case& c) {
 Session begin(const Case& c) {
     Session session;
     winsize size{c.rows, c.columns, c.xpixel, c.ypixel};
+    if (pipe(mouseReport) != 0) return session;
     session.pid = forkpty(&session.master, nullptr, nullptr, &size);
     if (session.pid == 0) runChild(c);
     return session;
@@ -328,6 +342,8 @@ int finish(Session& session, const Case& c) {
         session.out.append(buffer, static_cast<size_t>(n));
     }
     close(session.master);
+    close(mouseReport[0]);
+    close(mouseReport[1]);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -439,6 +455,31 @@ TEST_P(CgaTerminal, DrawsThenSendsOnlyChangesThenRestores) {
         EXPECT_LT(pageChange, firstFrame / 3);
     }
 
+    // The left button goes down and the pointer moves 10 cells right and 2
+    // down:
+    // 2 mickeys for each CGA pixel the cells cover where the picture is.
+    send(session, "\x1b[<0;11;11M\x1b[<32;21;13Mm");
+    char told[64] = {};
+    pollfd fd{mouseReport[0], POLLIN, 0};
+    ASSERT_EQ(poll(&fd, 1, 5000), 1);
+    ASSERT_GT(read(mouseReport[0], told, sizeof told - 1), 0);
+    double across = 0.0;
+    double down = 0.0;
+    if (image) {
+        const ImageLayout layout = imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
+        across = 320.0 * geometryOf(c).cellWidth / layout.width;
+        down = 200.0 * geometryOf(c).cellHeight / layout.height;
+    } else {
+        const BlockLayout layout = c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c)) : bestBlockLayout(geometryOf(c));
+        across = 320.0 / layout.columns;
+        down = 200.0 / layout.rows;
+    }
+    const std::string expected = c.mouse ? std::to_string(static_cast<int>(10 * across * 2)) + ' ' +
+                                               std::to_string(static_cast<int>(2 * down * 2)) + " 1\n"
+                                         : "0 0 0\n";
+    EXPECT_EQ(std::string(told), expected);
+    EXPECT_EQ(session.out.find("\x1b[?1003h") != std::string::npos, c.mouse);
+
     EXPECT_EQ(finish(session, c), 0);
     play(screen, session.out.substr(session.played));
     EXPECT_FALSE(screen.altScreen) << "the shell's screen is back";
@@ -452,7 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Plain", Kind::Plain, 280, 110, 0, 0, nullptr},
                     Case{"NeverAnswers", Kind::Silent, 280, 110, 0, 0, nullptr},
                     Case{"SextantsWhenAsked", Kind::Sixel, 200, 110, 0, 0, "sextants"},
-                    Case{"HalfBlocksWhenAsked", Kind::Plain, 330, 125, 0, 0, "half"}),
+                    Case{"HalfBlocksWhenAsked", Kind::Plain, 330, 125, 0, 0, "half"},
+                    Case{"NoMouse", Kind::Plain, 280, 110, 0, 0, nullptr, false}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace
