@@ -456,8 +456,7 @@ TEST_P(CgaTerminal, DrawsThenSendsOnlyChangesThenRestores) {
     }
 
     // The left button goes down and the pointer moves 10 cells right and 2
-    // down:
-    // 2 mickeys for each CGA pixel the cells cover where the picture is.
+    // down: 2 mickeys for each CGA pixel the cells cover.
     send(session, "\x1b[<0;11;11M\x1b[<32;21;13Mm");
     char told[64] = {};
     pollfd fd{mouseReport[0], POLLIN, 0};

@@ -22,6 +22,7 @@ source "$(dirname "$0")/../../../tests/xvfb_lib.sh"
 start_xvfb "$work" || exit 1
 cp -r "$samples" "$work/clipart"
 
+[ -n "${KEEP_SHOT:-}" ] && trap 'cp "$work/shot.png" "$KEEP_SHOT"; cleanup' EXIT
 xterm -ti vt340 -bg black -fg grey -geometry 120x50+0+0 -xrm 'XTerm*internalBorder: 0' \
   -e sh -c "cd '$work/clipart' && exec '$program' --terminal" >"$work/xterm.log" 2>&1 &
 xterm_pid=$!
