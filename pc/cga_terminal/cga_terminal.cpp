@@ -33,7 +33,7 @@ namespace {
 using namespace pc::terminal;
 
 // A terminal that never answers costs no more than this at start.
-constexpr int32_t probeTimeout_ms = 400;
+constexpr int32_t probeTimeout_ms = 600;
 
 constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -271,8 +271,8 @@ public:
             down = blocks.rows > 0 ? static_cast<double>(cgaHeight) / blocks.rows : 0.0;
             return;
         }
-        const int cellWidth = geometry.cellWidth > 0 ? geometry.cellWidth : 8;
-        const int cellHeight = geometry.cellHeight > 0 ? geometry.cellHeight : 16;
+        const int cellWidth = imageCellWidth(geometry);
+        const int cellHeight = imageCellHeight(geometry);
         across = image.width > 0 ? static_cast<double>(cgaWidth) * cellWidth / image.width : 0.0;
         down = image.height > 0 ? static_cast<double>(cgaHeight) * cellHeight / image.height : 0.0;
     }

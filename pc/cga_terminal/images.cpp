@@ -28,10 +28,13 @@ void appendBase64(std::string& out, const uint8_t* data, size_t length) {
 
 }  // namespace
 
+int imageCellWidth(const TerminalGeometry& geometry) { return geometry.cellWidth > 0 ? geometry.cellWidth : 6; }
+int imageCellHeight(const TerminalGeometry& geometry) { return geometry.cellHeight > 0 ? geometry.cellHeight : 12; }
+
 ImageLayout imageLayout(ImageProtocol protocol, const TerminalGeometry& geometry) {
     ImageLayout layout;
-    const int cellWidth = geometry.cellWidth > 0 ? geometry.cellWidth : 8;
-    const int cellHeight = geometry.cellHeight > 0 ? geometry.cellHeight : 16;
+    const int cellWidth = imageCellWidth(geometry);
+    const int cellHeight = imageCellHeight(geometry);
     const int freeRows = protocol == ImageProtocol::Sixel ? 1 : 0;
     const int availableWidth = geometry.columns * cellWidth;
     const int availableHeight = std::max(0, geometry.rows - freeRows) * cellHeight;

@@ -31,6 +31,11 @@ struct ImageLayout {
 
 ImageLayout imageLayout(ImageProtocol protocol, const TerminalGeometry& geometry);
 
+// A terminal that tells no cell size is taken to have small cells, so the
+// image is smaller than it might be but never runs off the screen.
+int imageCellWidth(const TerminalGeometry& geometry);
+int imageCellHeight(const TerminalGeometry& geometry);
+
 // Rows fromRow..toRow-1 of an image of the given width as one sixel image.
 // False when libsixel fails.
 bool encodeSixel(const std::vector<uint8_t>& pixels, int width, int fromRow, int toRow,
