@@ -47,6 +47,14 @@ def run(name, columns, rows, xpixel, ypixel, answer, blocks, folder):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, xpixel, ypixel))
     start = quiet(fd, answer)
     steps = [("first screen", start)]
+    # Idle: CPU time used over 3 s of waiting for a key.
+    def cpu():
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    before = cpu()
+    time.sleep(3)
+    idle = (cpu() - before) / 3 * 100
     for label, keys in (("library opened", b"\x1b[C\x1b[B\r"), ("page change", b"\x1b[6~"),
                         ("next picture", b"\x1b[C"), ("back to browser", b"\x1b")):
         os.write(fd, keys)
@@ -55,7 +63,7 @@ def run(name, columns, rows, xpixel, ypixel, answer, blocks, folder):
     quiet(fd, None)
     os.waitpid(pid, 0)
     os.close(fd)
-    print(f"{name:12} " + "  ".join(f"{label}: {len(data):8d}" for label, data in steps))
+    print(f"{name:12} " + "  ".join(f"{label}: {len(data):7d}" for label, data in steps) + f"  idle CPU: {idle:.1f}%")
 
 
 with tempfile.TemporaryDirectory() as work:

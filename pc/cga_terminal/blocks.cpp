@@ -238,6 +238,12 @@ void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockC
     if (fg >= 0 || bg >= 0) out += "\x1b[0m";
 }
 
+void clearInColour(uint8_t pcColour, BlockColours colours, const std::string& clear, std::string& out) {
+    out += "\x1b[";
+    appendColour(out, pcColour, true, colours);
+    out += 'm' + clear + "\x1b[0m";
+}
+
 int blockPattern(BlockKind kind, char32_t glyph) {
     const SubCells s = subCellsOf(kind);
     for (int pattern = 0; pattern < (1 << (s.across * s.down)); ++pattern)

@@ -56,6 +56,10 @@ std::vector<BlockCell> blockCells(const Picture& picture, const BlockLayout& lay
 void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockCell>& before,
                      const BlockLayout& layout, BlockColours colours, std::string& out);
 
+// Clears the terminal in the colour (on a terminal that erases in the
+// colour set, terminfo's bce), so that cells of that colour need not be sent.
+void clearInColour(uint8_t pcColour, BlockColours colours, const std::string& clear, std::string& out);
+
 // The sub-cell pattern of a block glyph (bit i set: sub-cell i, row by row,
 // shows the foreground); -1 for a character that is not one of ours.
 int blockPattern(BlockKind kind, char32_t glyph);

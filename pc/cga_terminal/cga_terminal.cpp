@@ -55,6 +55,7 @@ public:
     bool mouse = false;
     uint32_t startMs = 0;
     std::string clear = "\x1b[H\x1b[2J";
+    bool erasesInColour = false;  // terminfo's bce
     TerminalGeometry geometry;
     int probedCellWidth = 0;  // what the terminal answered at start
     int probedCellHeight = 0;
@@ -94,7 +95,15 @@ public:
         switch (drawing) {
         case Drawing::Blocks: {
             std::vector<BlockCell> cells = blockCells(picture, blocks);
-            writeBlockCells(cells, shownValid ? shownCells : std::vector<BlockCell>{}, blocks, colours, out);
+            if (!shownValid) {
+                shownCells.clear();
+                // Cleared in the background colour, the screen's commonest.
+                if (erasesInColour) {
+                    clearInColour(picture.colours[0], colours, clear, out);
+                    shownCells.assign(cells.size(), BlockCell{U' ', picture.colours[0], picture.colours[0]});
+                }
+            }
+            writeBlockCells(cells, shownCells, blocks, colours, out);
             shownCells = std::move(cells);
             break;
         }
@@ -382,6 +391,7 @@ bool start(const Options& options, std::string* error) {
     t.mouse = options.mouse;
     const std::string clear = described ? capability("clear") : std::string();
     if (!clear.empty()) t.clear = clear;
+    t.erasesInColour = described && capabilityFlag("bce");
 
     const std::string smcup = described ? capability("smcup") : std::string();
     const std::string civis = described ? capability("civis") : std::string();
