@@ -1,8 +1,12 @@
 // psgallery: a viewer for PS clip-art libraries and character sets.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "pc/cga_terminal/cga_terminal.hpp"
 #include "pc/command_line.hpp"
 #include "pc/dos.hpp"
 #include "pc/pc.hpp"
@@ -16,15 +20,18 @@ namespace {
 constexpr pc::ProgramInfo info{
     "psgallery",
     PSGALLERY_VERSION,
-    "[DIRECTORY | LIBRARY | FONT]\n--export FILE [DIRECTORY] [--force]",
-    "Views PS clip-art libraries and character sets in a window: started in\n"
-    "DIRECTORY, or showing LIBRARY or FONT at once. With --export, writes a\n"
+    "[--terminal] [--no-mouse] [DIRECTORY | LIBRARY | FONT]\n--export FILE [DIRECTORY] [--force]",
+    "Views PS clip-art libraries and character sets in a window, or in the\n"
+    "terminal where no window can open: started in DIRECTORY, or showing\n"
+    "LIBRARY or FONT at once. With --export, writes a\n"
     "library's pictures as PNG files, or a character set as a BDF font and a\n"
     "PNG sheet, into DIRECTORY (a new folder named after the library by\n"
     "default); no display is needed.\n",
     "  --export FILE  export the library or character set FILE belongs to\n"
     "                 (its listed, data or name file)\n"
     "  --force        replace files that are in the way when exporting\n"
+    "  --terminal     draw in the terminal even where a window could open\n"
+    "  --no-mouse     in the terminal, leave the mouse to the terminal\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
     "Keys:\n"
@@ -32,15 +39,21 @@ constexpr pc::ProgramInfo info{
     "  Enter                          open a directory or a file\n"
     "  Esc                            back to the browser; in the browser, quit\n"
     "  Mouse     move for arrows, left button Enter, right button Esc\n"
+    "\nIn a terminal: kitty graphics or sixel where it answers that it has them,\n"
+    "else block characters (PSGALLERY_BLOCKS=half, quadrants or sextants\n"
+    "chooses them).\n"
     "\n"
     "Exit status: 0 done, 1 cannot start or not all exported, 2 usage error,\n"
     "128+n after signal n.\n"};
 
-constexpr pc::OptionSpec options[] = {{"--export", true}, {"--force", false}};
+constexpr pc::OptionSpec options[] = {
+    {"--export", true}, {"--force", false}, {"--terminal", false}, {"--no-mouse", false}};
 
 struct CommandLine {
     bool exporting = false;
     bool force = false;
+    bool terminal = false;  // draw in the terminal even where a window could open
+    bool mouse = true;
     std::string file;                   // --export FILE
     std::vector<std::string> operands;  // DIRECTORY, LIBRARY or FONT; export's DIRECTORY
 };
@@ -54,6 +67,10 @@ CommandLine readCommandLine(int argc, char** argv) {
             line.file = arg.value;
         } else if (arg.option == "--force") {
             line.force = true;
+        } else if (arg.option == "--terminal") {
+            line.terminal = true;
+        } else if (arg.option == "--no-mouse") {
+            line.mouse = false;
         } else {
             line.operands.push_back(arg.value);
         }
@@ -85,6 +102,28 @@ psgallery::LibraryChoice chosenLibrary(const std::string& file) {
     return choice;
 }
 
+// The window where a display is, else the terminal psgallery runs in.
+void startScreen(bool terminal, bool mouse) {
+    std::string error;
+    if (!terminal && pc::window::start("psgallery", &error)) return;
+    if (!terminal && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+        std::fprintf(stderr, "psgallery: %s\n", error.c_str());
+        std::exit(1);
+    }
+    pc::cga_terminal::Options options;
+    options.mouse = mouse;
+    if (const char* blocks = std::getenv("PSGALLERY_BLOCKS"); blocks != nullptr && *blocks != '\0') {
+        options.blocks = pc::cga_terminal::blockKindNamed(blocks);
+        if (!options.blocks)
+            pc::usageError(info, "PSGALLERY_BLOCKS must be half, quadrants or sextants, not '" +
+                                     pc::escapeControls(blocks) + "'");
+    }
+    if (!pc::cga_terminal::start(options, &error)) {
+        std::fprintf(stderr, "psgallery: cannot draw in the terminal: %s\n", error.c_str());
+        std::exit(1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,10 +147,6 @@ int main(int argc, char** argv) {
         }
         pc::dos::takeError();
     }
-    std::string error;
-    if (!pc::window::start("psgallery", &error)) {
-        std::fprintf(stderr, "psgallery: %s\n", error.c_str());
-        return 1;
-    }
+    startScreen(line.terminal, line.mouse);
     psgallery::runProgram(startDirectory, startFile);
 }
