@@ -1,5 +1,6 @@
-// Any bytes as a character set, both as an Old PSfnt (.PFN) and a New PSfnt
-// (.PNF). The folder holds only that file, so psgallery opens it at
+// Any bytes as a character set: an Old PSfnt (.PFN) when the first byte is
+// even, a New PSfnt (.PNF) when it is odd, so one input is one session. The
+// folder holds only that file, so psgallery opens it at
 // start-up; the font display's pages are answered with keys (one Up starts
 // over), the last prompt returns to the browser and Esc ends psgallery.
 // Afterwards no handle may be open and the file must be as it was.
@@ -28,18 +29,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace psgallery;
     const Bytes bytes(data, data + size);
-    for (const uint8_t type : {OldPsFont, NewPsFont}) {
-        const std::string name = "F" + std::string(listedExtensions[type]);
-        testing::writeBytes(folder + name, bytes);
-        hl::install();
-        // Every character may need a page of its own, twice over after Up.
-        hl::keys({key::Space, key::Up});
-        for (int page = 0; page < 200; ++page) hl::key(key::Space);
-        hl::keys({key::Esc, key::Esc});
-        fuzzing::runInFolder();
-        check(testing::readBytes(folder + name) == bytes, "the character set changed");
-        unlink((folder + name).c_str());
-        pc::dos::takeError();
-    }
+    const uint8_t type = size > 0 && (data[0] & 1) != 0 ? NewPsFont : OldPsFont;
+    const std::string name = "F" + std::string(listedExtensions[type]);
+    testing::writeBytes(folder + name, bytes);
+    hl::install();
+    // Every character may need a page of its own, twice over after Up.
+    hl::keys({key::Space, key::Up});
+    for (int page = 0; page < 200; ++page) hl::key(key::Space);
+    hl::keys({key::Esc, key::Esc});
+    fuzzing::runInFolder();
+    check(fileBytes(folder + name) == bytes, "the character set changed");
+    unlink((folder + name).c_str());
+    pc::dos::takeError();
     return 0;
 }

@@ -2,6 +2,10 @@
 // process, psgallery run headless in it, and a check that stops the fuzzer.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +39,27 @@ inline void makeFolder(const std::string& tag) {
     check(!folder.empty(), "cannot make a temporary folder");
     home = pc::dos::currentDirectory();
     std::atexit([] { testing::removeTree(folder); });
+}
+
+// A file's bytes in one read: the tests' stream reader costs a fuzzer a
+// fifth of its time.
+inline Bytes fileBytes(const std::string& path) {
+    Bytes bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // psgallery started in the folder with the script set up; it must end.

@@ -1,8 +1,9 @@
-// A picture library from any bytes, under each of the four library kinds:
+// A picture library from any bytes, as one of the four library kinds:
 //   byte 0     flags: 1 no companion file, 2 the companion is a folder,
 //              4 the listed file's extension in small letters (so the
 //              companion is found, or made, in another case), 8 both files
-//              read-only
+//              read-only; bits 4-5 the kind (Old PS, New PS, PS Pro,
+//              PMaster), so one input is one session
 //   bytes 1-2  length of the name file (little-endian, cut to what follows)
 //   then the name file's bytes, then the data file's bytes.
 // The folder holds only that library, so psgallery opens it at start-up; it
@@ -66,14 +67,14 @@ void viewAs(uint8_t type, uint8_t flags, const Bytes& names, const Bytes& pictur
 
     // A read-only empty library cannot take its header unless we are root.
     const bool mayStayEmpty = (flags & 8) && geteuid() != 0;
-    const Bytes listedAfter = testing::readBytes(folder + listed);
+    const Bytes listedAfter = fileBytes(folder + listed);
     const Bytes wanted = testing::bytesAfterOpening(listed, listedBytes);
     check(listedAfter == wanted || (mayStayEmpty && listedAfter == listedBytes), "the listed file changed");
     if (!companionFolder) {
         const std::optional<Bytes> before = lone ? std::nullopt : std::optional<Bytes>(companionBytes);
         struct stat st {};
         check(stat((folder + companion).c_str(), &st) == 0, "the companion file is missing");
-        check(testing::readBytes(folder + companion) == testing::bytesAfterOpening(companion, before),
+        check(fileBytes(folder + companion) == testing::bytesAfterOpening(companion, before),
               "the companion file changed");
     }
     testing::removeTree(folder + listed);
@@ -94,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t nameLength = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
     const Bytes names(data + 3, data + 3 + nameLength);
     const Bytes pictures(data + 3 + nameLength, data + size);
-    for (uint8_t type = psgallery::OldPs; type <= psgallery::PMaster; ++type) viewAs(type, flags, names, pictures);
+    viewAs(static_cast<uint8_t>(psgallery::OldPs + ((flags >> 4) & 3)), flags, names, pictures);
     return 0;
 }
