@@ -33,6 +33,13 @@ constexpr int16_t errWriteProtected = 150;
 constexpr int16_t errNotReady = 152;
 constexpr int16_t errFileSizeOverflow = 242;
 
+// An errno with no DOS code of its own is pending as unlistedErrno + errno,
+// so that it never reads as the listed DOS code of the same number (EXDEV
+// is 18, as "no more files" is).
+constexpr int16_t unlistedErrno = 0x4000;
+// The errno an unlisted code stands for, or 0 for a DOS code.
+constexpr int errnoOfUnlisted(int16_t code) { return code > unlistedErrno ? code - unlistedErrno : 0; }
+
 // The pending error code; taking it clears it.
 int16_t takeError();
 // Looks without clearing.

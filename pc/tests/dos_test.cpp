@@ -22,9 +22,15 @@ TEST(DosErrors, ErrnoMapsToTheDosCodeOfTheSameMeaning) {
     } cases[] = {
         {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EACCES, 5}, {EPERM, 5}, {EMFILE, 4}, {ENFILE, 4},
         {EBADF, 6}, {ENOMEM, 8}, {EINVAL, 12}, {EROFS, 150}, {EIO, 100}, {ENOSPC, 101},
-        {ENOMEDIUM, 152}, {ENXIO, 152}, {ENODEV, 152}, {EFBIG, 242}, {EXDEV, EXDEV}, {0, 0},
+        {ENOMEDIUM, 152}, {ENXIO, 152}, {ENODEV, 152}, {EFBIG, 242}, {0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(dos::codeForErrno(c.errnoValue, "/tmp/x"), c.code) << "errno " << c.errnoValue;
+    // An errno with no code of its own stays apart from the DOS code of the
+    // same number: EXDEV is 18, and 18 is "no more files".
+    const int16_t crossDevice = dos::codeForErrno(EXDEV, "/tmp/x");
+    EXPECT_NE(crossDevice, dos::errNoMoreFiles);
+    EXPECT_EQ(dos::errnoOfUnlisted(crossDevice), EXDEV);
+    EXPECT_EQ(dos::errnoOfUnlisted(dos::errNoMoreFiles), 0);
 
     // A missing file is 2; a missing directory on the way is 3.
     EXPECT_EQ(dos::codeForErrno(ENOENT, "/tmp/no-such-file-here"), 2);

@@ -15,6 +15,8 @@ constexpr size_t messageLength = 50;
 std::string errorMessage(int16_t code) {
     const std::string& name = shell.fileMask;
     const std::string& drive = shell.currentDrive;
+    if (const int unlisted = pc::dos::errnoOfUnlisted(code); unlisted != 0)
+        return "Unknown DOS Error Number : " + std::to_string(unlisted) + ".";
     switch (code) {
         case 2: return "File " + name + " Not Found.";
         case 3: return "Invalid Path.";

@@ -1,232 +1,37 @@
-// The ncursesw backend. ncurses draws (terminfo, cell updates); input is
-// read from the terminal directly and parsed by the key parser, so Esc and
-// mouse reports are decided by our own clock. Signals that end or stop the
-// program restore the terminal right in the handler with precomputed
-// strings, so a busy program is restored as well as a waiting one.
+// The ncursesw text backend: ncurses draws the text screen centred in the
+// terminal (terminfo, cell updates); input is read directly and parsed by
+// our own key parser, so Esc and mouse reports are decided by our clock.
+// The way back to the shell on a signal is in signals.cpp.
 #include "pc/terminal/terminal.hpp"
 
 #include "pc/backend.hpp"
 #include "pc/cp437.hpp"
 #include "pc/pc.hpp"
+#include "pc/terminal/capabilities.hpp"
 #include "pc/terminal/colours.hpp"
-#include "pc/terminal/key_parser.hpp"
+#include "pc/terminal/input.hpp"
+#include "pc/terminal/resize.hpp"
+#include "pc/terminal/signals.hpp"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
 
-#include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <vector>
 
 namespace pc::terminal {
 
 namespace {
 
-// ------------------------------------------------ state the handlers share
-// Only what an async-signal-safe path may touch: fixed buffers and flags.
-struct SignalShared {
-    volatile sig_atomic_t taken = 0;  // the terminal is in our modes
-    termios shellModes{};
-    termios programModes{};
-    char leave[512] = {};             // back to the shell's screen and modes
-    size_t leaveLength = 0;
-    char enter[512] = {};             // into ours again after a stop
-    size_t enterLength = 0;
-    int pipeRead = -1;
-    int pipeWrite = -1;
-};
-
-SignalShared shared;
-
-constexpr std::array<int, 4> endingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array<int, 5> crashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-struct sigaction previousAction[65];
-
-void writeAll(const char* bytes, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-}
-
-void notify(char why) {
-    if (shared.pipeWrite >= 0) {
-        const ssize_t ignored = ::write(shared.pipeWrite, &why, 1);
-        (void)ignored;
-    }
-}
-
-// Async-signal-safe: the precomputed strings and the saved modes.
-void emergencyLeave() {
-    if (shared.taken == 0) return;
-    shared.taken = 0;
-    writeAll(shared.leave, shared.leaveLength);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.shellModes);
-}
-
-void onEnding(int sig) {
-    emergencyLeave();
-    sigaction(sig, &previousAction[sig], nullptr);
-    raise(sig);  // delivered, with the old action, as the handler returns
-}
-
-void onCrash(int sig, siginfo_t* info, void*) {
-    const int saved = errno;
-    emergencyLeave();
-    sigaction(sig, &previousAction[sig], nullptr);
-    // A fault repeats by itself when the handler returns; a sent signal not.
-    if (info == nullptr || info->si_code <= 0) raise(sig);
-    errno = saved;
-}
-
-void onStop(int) {
-    const int saved = errno;
-    const bool wasTaken = shared.taken != 0;
-    emergencyLeave();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    struct sigaction mine {};
-    sigaction(SIGTSTP, &dfl, &mine);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGTSTP);
-    // Continued.
-    sigaction(SIGTSTP, &mine, nullptr);
-    if (wasTaken) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.programModes);
-        writeAll(shared.enter, shared.enterLength);
-        shared.taken = 1;
-    }
-    notify('C');
-    errno = saved;
-}
-
-void onWinch(int) {
-    const int saved = errno;
-    notify('W');
-    errno = saved;
-}
-
-void onContinue(int) {
-    const int saved = errno;
-    notify('C');
-    errno = saved;
-}
-
-// The signals that leave the terminal (ending and stopping ones).
-sigset_t leavingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : endingSignals) sigaddset(&set, sig);
-    sigaddset(&set, SIGTSTP);
-    return set;
-}
-
-// A leaving signal's handler holds the others back: a second one arriving
-// half-way through the way back would end the process there.
-void install(int sig, void (*handler)(int), bool leaving) {
-    struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    if (leaving && old.sa_handler == SIG_IGN) return;  // nohup and the like
-    previousAction[sig] = old;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    if (leaving) action.sa_mask = leavingSignals();
-    else sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(sig, &action, nullptr);
-}
-
-// Ending and stopping signals are held while the terminal is being taken:
-// newterm() already switches to the alternate screen, and until the way back
-// is known a handler could not leave it. Delivered as start() returns.
-struct HeldSignals {
-    sigset_t previous{};
-    HeldSignals() {
-        const sigset_t set = leavingSignals();
-        sigprocmask(SIG_BLOCK, &set, &previous);
-    }
-    ~HeldSignals() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-    HeldSignals(const HeldSignals&) = delete;
-    HeldSignals& operator=(const HeldSignals&) = delete;
-};
-
-void installHandlers() {
-    for (int sig : endingSignals) install(sig, onEnding, true);
-    install(SIGTSTP, onStop, true);
-    install(SIGWINCH, onWinch, false);
-    install(SIGCONT, onContinue, false);
-
-    // A stack of its own, so a stack overflow still restores the terminal.
-    static std::array<char, 64 * 1024> altStack;
-    stack_t ss{};
-    ss.ss_sp = altStack.data();
-    ss.ss_size = altStack.size();
-    sigaltstack(&ss, nullptr);
-    for (int sig : crashSignals) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        previousAction[sig] = old;
-        struct sigaction action {};
-        action.sa_sigaction = onCrash;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigaction(sig, &action, nullptr);
-    }
-}
-
-// --------------------------------------------------------------- terminfo
-std::string capability(const char* name) {
-    char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
-}
-
-void setBuffer(char* buffer, size_t capacity, size_t& length, const std::string& text) {
-    length = std::min(text.size(), capacity);
-    std::memcpy(buffer, text.data(), length);
-}
-
 constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-
-bool localeIsUtf8() {
-    const char* set = nl_langinfo(CODESET);
-    return set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
-}
-
-// Only the character type: numbers and messages keep the C conventions.
-bool chooseUtf8Locale() {
-    std::setlocale(LC_CTYPE, "");
-    if (localeIsUtf8()) return true;
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-        if (std::setlocale(LC_CTYPE, name) != nullptr && localeIsUtf8()) return true;
-    }
-    std::setlocale(LC_CTYPE, "");
-    return false;
-}
 
 // Glyphs a terminal without UTF-8 can still show.
 wchar_t asciiGlyph(uint8_t ch) {
@@ -237,12 +42,6 @@ wchar_t asciiGlyph(uint8_t ch) {
     if (cp > 0x2500 && cp < 0x2580) return L'+';
     if (cp >= 0x2580 && cp < 0x25A0) return L'#';
     return L'?';
-}
-
-uint32_t monotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 enum class CursorLook : int8_t { Unknown = -1, Hidden, Underline, Block };
@@ -265,11 +64,10 @@ public:
     int originX = 0;
     int originY = 0;
 
-    KeyParser parser;
-    std::vector<InputEvent> events;
+    InputReader input;
 
     void present() override {
-        if (shared.taken == 0) return;
+        if (!terminalTaken()) return;
         if (COLS < textColumns || LINES < textRows) {
             showNotice();
             return;
@@ -320,20 +118,13 @@ public:
                 const uint32_t spent = millis() - start;
                 wait = spent >= static_cast<uint32_t>(timeout_ms) ? 0 : static_cast<int32_t>(timeout_ms - spent);
             }
-            const int32_t escape = msUntilTimeout(parser, millis());
-            if (escape >= 0 && (wait < 0 || escape < wait)) wait = escape;
-
-            pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {shared.pipeRead, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, wait);
-            bool happened = false;
-            if (ready > 0) {
-                if ((fds[1].revents & POLLIN) != 0) happened |= handleNotices();
-                if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) happened |= readInput();
+            const InputWake wake = readTerminal(input, wait);
+            if (wake.hungUp) hangUp();
+            if (wake.notices.any && terminalTaken()) {
+                if (wake.notices.continued) applyProgramModes();
+                fullRedraw();  // a redraw is no input
             }
-            events.clear();
-            timeout(parser, millis(), events);
-            happened |= post();
-            if (happened) return;
+            if (post()) return;
             if (timeout_ms >= 0 && millis() - start >= static_cast<uint32_t>(timeout_ms)) return;
         }
     }
@@ -341,7 +132,7 @@ public:
     uint32_t millis() override { return monotonicMs() - startMs; }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
-        if (frequency_hz > 0 && duration_ms > 0 && shared.taken != 0) writeAll("\a", 1);
+        if (frequency_hz > 0 && duration_ms > 0 && terminalTaken()) writeAll("\a", 1);
         if (duration_ms <= 0) return;
         const uint32_t start = millis();
         for (;;) {
@@ -358,23 +149,23 @@ public:
 
     // The normal way back to the shell's screen and modes.
     void restore() {
-        if (shared.taken == 0) return;
+        if (!terminalTaken()) return;
         std::string out = mouse ? mouseOff : "";
         if (!shapeUnderline.empty()) out += "\x1b[0 q";
         out += cursorNormal;
         writeAll(out.data(), out.size());
         endwin();
-        shared.taken = 0;
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.shellModes);
+        setTerminalTaken(false);
+        applyShellModes();
     }
 
     void fullRedraw() {
         int rows = LINES;
         int columns = COLS;
-        winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-            rows = size.ws_row;
-            columns = size.ws_col;
+        TerminalSize size;
+        if (currentTerminalSize(size)) {
+            rows = size.rows;
+            columns = size.columns;
         }
         if (rows != LINES || columns != COLS) resize_term(rows, columns);
         originX = std::max(0, (COLS - textColumns) / 2);
@@ -433,42 +224,18 @@ private:
         cursorShown = look;
     }
 
-    bool handleNotices() {
-        char buffer[64];
-        bool continued = false;
-        bool any = false;
-        for (;;) {
-            const ssize_t n = ::read(shared.pipeRead, buffer, sizeof buffer);
-            if (n <= 0) break;
-            any = true;
-            for (ssize_t i = 0; i < n; ++i) continued |= buffer[i] == 'C';
-        }
-        if (!any) return false;
-        if (continued && shared.taken != 0) tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.programModes);
-        if (shared.taken != 0) fullRedraw();
-        return false;  // a redraw is no input
-    }
-
-    bool readInput() {
-        uint8_t buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-            // The terminal is gone: end as a hang-up would.
-            restore();
-            signal(SIGHUP, SIG_DFL);
-            raise(SIGHUP);
-            std::_Exit(129);
-        }
-        if (n < 0) return false;
-        events.clear();
-        const uint32_t now = millis();
-        for (ssize_t i = 0; i < n; ++i) feed(parser, buffer[i], now, events);
-        return post();
+    // The terminal is gone: end as a hang-up would.
+    [[noreturn]] void hangUp() {
+        restore();
+        signal(SIGHUP, SIG_DFL);
+        raise(SIGHUP);
+        std::_Exit(129);
     }
 
     bool post() {
         // While the notice asks for a larger terminal the program is not
         // seen, so it is not steered blind either.
+        std::vector<InputEvent>& events = input.events;
         if (COLS < textColumns || LINES < textRows) events.clear();
         bool any = false;
         for (const InputEvent& e : events) {
@@ -530,20 +297,17 @@ bool start(const Options& options, std::string* error) {
     if (t.screen != nullptr) return true;
     const HeldSignals held;
     t.utf8 = chooseUtf8Locale();
-    if (tcgetattr(STDIN_FILENO, &shared.shellModes) != 0) return refuse("cannot read the terminal's modes");
-
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return refuse("cannot make a pipe");
-    shared.pipeRead = fds[0];
-    shared.pipeWrite = fds[1];
-    installHandlers();
+    termios shellModes{};
+    if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return refuse("cannot read the terminal's modes");
+    setTerminalModes(shellModes, shellModes);
+    if (!installSignalHandlers()) return refuse("cannot make a pipe");
 
     t.screen = newterm(nullptr, stdout, stdin);
     // A terminal type without a description: most terminals speak xterm.
     if (t.screen == nullptr) t.screen = newterm("xterm", stdout, stdin);
     if (t.screen == nullptr) return refuse("cannot drive this terminal");
     set_term(t.screen);
-    shared.taken = 1;
+    setTerminalTaken(true);
     nonl();
     cbreak();
     noecho();
@@ -561,7 +325,7 @@ bool start(const Options& options, std::string* error) {
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-    shared.programModes = modes;
+    setTerminalModes(shellModes, modes);
     def_prog_mode();
 
     const char* noColour = std::getenv("NO_COLOR");
@@ -581,8 +345,8 @@ bool start(const Options& options, std::string* error) {
     t.cursorBig = capability("cvvis");
     const std::string style = capability("Ss");
     if (!style.empty()) {
-        t.shapeUnderline = tiparm(style.c_str(), 3);
-        t.shapeBlock = tiparm(style.c_str(), 1);
+        t.shapeUnderline = capabilityWith("Ss", 3);
+        t.shapeBlock = capabilityWith("Ss", 1);
     }
     t.mouse = options.mouse && !capability("kmous").empty();
 
@@ -590,10 +354,9 @@ bool start(const Options& options, std::string* error) {
     if (t.mouse) leave += mouseOff;
     if (!style.empty()) leave += "\x1b[0 q";
     leave += t.cursorNormal + capability("sgr0") + capability("rmkx") + capability("rmcup");
-    setBuffer(shared.leave, sizeof shared.leave, shared.leaveLength, leave);
     std::string enter = capability("smcup") + capability("smkx");
     if (t.mouse) enter += mouseOn;
-    setBuffer(shared.enter, sizeof shared.enter, shared.enterLength, enter);
+    setLeaveAndEnter(leave, enter);
 
     t.startMs = monotonicMs();
     std::atexit(restoreAtExit);
