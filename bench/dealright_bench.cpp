@@ -1,7 +1,7 @@
 // Figures of the dealright engine in virtual time: hands per second with four
 // automatic seats at speed 1, then a soak that checks every seat's money
 // after every hand and prints the automatic seats' result per dollar bet.
-#include "dealright/engine/engine.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"

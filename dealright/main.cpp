@@ -14,6 +14,7 @@ constexpr pc::ProgramInfo info{
     DEALRIGHT_VERSION,
     "[OPTION]...",
     "A trainer for the card game 21 (blackjack): up to four seats against the dealer.\n",
+    "  --no-mouse     leave the mouse to the terminal (its own text selection)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
     "Keys (F10 opens the main menu anywhere in the game; PLAY ! goes back there):\n"
@@ -39,13 +40,20 @@ constexpr pc::ProgramInfo info{
     "  Mouse         moves act as the arrow keys; the left button adds a chip\n"
     "                or hits, the right button places the bet or stands\n"};
 
+constexpr pc::OptionSpec options[] = {{"--no-mouse"}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
-        pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
+    bool mouse = true;
+    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
+        if (arg.option == "--no-mouse")
+            mouse = false;
+        else
+            pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
+    }
     std::string error;
-    if (!pc::terminal::start({.mouse = true}, &error)) {
+    if (!pc::terminal::start({.mouse = mouse}, &error)) {
         std::fprintf(stderr, "dealright: %s\n", error.c_str());
         return 1;
     }

@@ -61,34 +61,81 @@ uint32_t packedTime(time_t t) {
     return (date << 16) | clock;
 }
 
-// The attribute byte from lstat/stat results; false when nothing is there.
-bool attributesFor(const std::string& path, uint8_t& attr, struct stat* info) {
-    struct stat st {};
-    attr = 0;
-    const std::string name = nameOf(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
-    const bool hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
-    if (again([&] { return sys::stat(path.c_str(), &st); }) != 0) {
-        struct stat link {};
-        if (again([&] { return sys::lstat(path.c_str(), &link); }) != 0) {
-            fail(errno, path);
-            return false;
-        }
-        attr = attrSystem;  // a broken link
-        if (hidden) attr |= attrHidden;
-        if (info != nullptr) *info = link;
+// Where an entry is: a name relative to an open directory, or a path
+// (dirFd AT_FDCWD). owner is set when the file system is known to be mounted
+// for writing: the user whose write bit then settles the read-only bit of
+// their own files (every file's for root).
+struct EntryAt {
+    int dirFd;
+    const char* name;
+    bool knownOwner = false;
+    uid_t owner = 0;
+};
+
+// The user, when the owner's write bit settles what they may write.
+EntryAt entriesOf(int dirFd) {
+    EntryAt at{dirFd, nullptr};
+    const uid_t user = getuid();
+    at.knownOwner = user == geteuid() && !sys::readOnlyFileSystem(dirFd);
+    at.owner = user;
+    return at;
+}
+
+bool hiddenName(std::string_view name) { return !name.empty() && name[0] == '.' && name != "." && name != ".."; }
+
+// A regular file the user cannot write: no owner's write bit, or a real
+// check where the owner's bit does not settle it (someone else's file, a
+// read-only mount).
+bool readOnly(const struct stat& st, const EntryAt& at) {
+    if ((st.st_mode & S_IWUSR) == 0) return true;
+    if (at.knownOwner && (at.owner == 0 || st.st_uid == at.owner)) return false;
+    return again([&] { return sys::faccessat(at.dirFd, at.name, W_OK, 0); }) != 0;
+}
+
+// The attribute byte of an entry; false (code pending) when nothing is
+// there. type is the directory record's d_type (DT_UNKNOWN for a path): a
+// directory or a special file is known by it alone, and info is left zero
+// for it unless wantInfo; a regular file needs one stat for its read-only
+// bit, a link one to see what it points to (and one more when it is broken).
+bool attributesAt(const EntryAt& at, unsigned char type, bool hidden, bool wantInfo, uint8_t& attr,
+                  struct stat& info) {
+    info = {};
+    attr = hidden ? attrHidden : 0;
+    if (!wantInfo && type == DT_DIR) {
+        attr |= attrDirectory;
         return true;
     }
-    if (S_ISDIR(st.st_mode)) {
-        attr = attrDirectory;
-    } else if (S_ISREG(st.st_mode)) {
-        attr = attrArchive;
-        const bool ownerWrite = (st.st_mode & S_IWUSR) != 0;
-        if (!ownerWrite || again([&] { return sys::faccessat(AT_FDCWD, path.c_str(), W_OK, 0); }) != 0)
-            attr |= attrReadOnly;
-    } else {
-        attr = attrSystem;
+    if (!wantInfo && type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
+        attr |= attrSystem;
+        return true;
     }
-    if (hidden) attr |= attrHidden;
+    const int follow = type == DT_REG || type == DT_DIR ? AT_SYMLINK_NOFOLLOW : 0;
+    if (again([&] { return sys::fstatat(at.dirFd, at.name, &info, follow); }) != 0) {
+        if (follow != 0 ||
+            again([&] { return sys::fstatat(at.dirFd, at.name, &info, AT_SYMLINK_NOFOLLOW); }) != 0) {
+            fail(errno, at.dirFd == AT_FDCWD ? at.name : "");
+            return false;
+        }
+        attr |= attrSystem;  // a broken link
+        return true;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        attr |= attrDirectory;
+    } else if (S_ISREG(info.st_mode)) {
+        attr |= attrArchive;
+        if (readOnly(info, at)) attr |= attrReadOnly;
+    } else {
+        attr |= attrSystem;
+    }
+    return true;
+}
+
+// The attribute byte of a path.
+bool attributesFor(const std::string& path, uint8_t& attr, struct stat* info) {
+    const std::string name = nameOf(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+    struct stat st {};
+    if (!attributesAt(EntryAt{AT_FDCWD, path.c_str()}, DT_UNKNOWN, hiddenName(name), true, attr, st))
+        return false;
     if (info != nullptr) *info = st;
     return true;
 }
@@ -209,7 +256,9 @@ std::string normalisePath(const std::string& path, const std::string& base) {
         if (full.empty() || full.back() != '/') full += '/';
         full += path;
     }
-    const bool trailing = !full.empty() && (full.back() == '/' || path == "." || path == ".." ||
+    // A path ending in "." or ".." names a directory as surely as one ending in "/".
+    const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
+    const bool trailing = !full.empty() && (full.back() == '/' || last == "." || last == ".." ||
                                             path == "~" || path.empty());
     std::vector<std::string> parts;
     size_t i = 0;
@@ -285,22 +334,30 @@ int16_t findFirst(const std::string& pattern, uint8_t attrMask, Search& search) 
         pending = e == ENOENT ? errPathNotFound : codeForErrno(e, openPath);
         return pending;
     }
+    EntryAt at = entriesOf(sys::dirfd(d));
     for (;;) {
         const dirent* ent = again([&] { return sys::readdir(d); });
         if (ent == nullptr) break;
-        const std::string name = ent->d_name;
-        if (name == "." || name == "..") continue;
-        if (!matchesPattern(namePattern, name)) continue;
+        const std::string_view name = ent->d_name;
+        if (name == "." || name == ".." || !matchesPattern(namePattern, ent->d_name)) continue;
+        // What the directory record tells already can rule an entry out
+        // before any stat.
+        const bool hidden = hiddenName(name);
+        const unsigned char type = ent->d_type;
+        if (hidden && (attrMask & attrHidden) == 0) continue;
+        if (type == DT_DIR && (attrMask & attrDirectory) == 0) continue;
         uint8_t attr = 0;
         struct stat st {};
-        if (!attributesFor(dir + name, attr, &st)) continue;
+        at.name = ent->d_name;
+        if (!attributesAt(at, type, hidden, false, attr, st)) continue;
         if (!matchesMask(attr, attrMask)) continue;
         DirEntry entry;
         entry.name = name;
         entry.attr = attr;
-        entry.time = packedTime(st.st_mtime);
-        entry.size = static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
-        if ((attr & attrDirectory) != 0) entry.size = 0;
+        if ((attr & attrDirectory) == 0) {
+            entry.time = st.st_mtime != 0 ? packedTime(st.st_mtime) : 0;
+            entry.size = static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+        }
         search.entries.push_back(std::move(entry));
     }
     const int readError = errno;

@@ -77,8 +77,11 @@ bool attributesOf(const std::string& path, uint8_t& attr);
 struct DirEntry {
     std::string name;  // the name as stored, bytes unchanged
     uint8_t attr = 0;
-    uint32_t time = 0;  // DOS packed date and time
-    int32_t size = 0;   // capped at 2^31-1
+    // A regular file's DOS packed date and time and its size (capped at
+    // 2^31-1). A search leaves both 0 for other entries: their bits come
+    // from the directory record alone, without a stat.
+    uint32_t time = 0;
+    int32_t size = 0;
 };
 
 // Directory search. The pattern is a directory followed by a name pattern

@@ -12,7 +12,7 @@
 //
 // The script is fed a hand at a time from the deal hook, so its length stays
 // that of one hand whatever the number of hands.
-#include "dealright/engine/engine.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"

@@ -1,6 +1,5 @@
 // The review of the last hands: the dealer's and one seat's cards, and the
 // seat's chips after each hand as a bar scaled to the rows on the screen.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ void colourRedCards() {
             if (ch != 3 && ch != 4) continue;
             int blank = column - 1;
             while (blank >= 1 && readCharAt(blank, row) != ' ') --blank;
-            recolourBox(std::max(blank, 1), row, column, row, 4, 7);
+            recolourBox(std::max(blank, 1), row, column, row, colour::Red, colour::LightGrey);
             column = blank + 1;  // the loop steps on to the blank's left
         }
     }
@@ -43,14 +42,14 @@ int barLength(int32_t chips, int32_t scale) {
 
 void reviewScreen() {
     const TableState& t = table();
-    openWindow(1, 1, 80, 25, 0, 7, 0);
+    openWindow(1, 1, 80, 25, colour::Black, colour::LightGrey, frame::Blank);
     int top = std::max(1, t.handSlot - listRows);
     int seat = 1;
     for (;;) {
         printAttr(1, 1, headingAttribute,
                   " Hand       Dealer     Plyr # " + intToText(seat) +
                       "   [4] [3] [2] [1]            Chipcount          ");
-        recolourBox(51 - 4 * seat, 1, 53 - 4 * seat, 1, 14, 3);
+        recolourBox(51 - 4 * seat, 1, 53 - 4 * seat, 1, colour::Yellow, colour::Cyan);
         printAttr(1, 25, headingAttribute, footer);
 
         const auto& chips = t.chipCount[static_cast<size_t>(seat)];

@@ -358,6 +358,7 @@ bool start(const Options& options, std::string* error) {
     if (t.mouse) enter += mouseOn;
     setLeaveAndEnter(leave, enter);
 
+    t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
     t.startMs = monotonicMs();
     std::atexit(restoreAtExit);
     setBackend(&t);

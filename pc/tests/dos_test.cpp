@@ -1,4 +1,5 @@
 #include "pc/dos.hpp"
+#include "pc/dos_faults.hpp"
 #include "pc/testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,36 @@ TEST(DosErrors, ErrnoMapsToTheDosCodeOfTheSameMeaning) {
     // A missing file is 2; a missing directory on the way is 3.
     EXPECT_EQ(dos::codeForErrno(ENOENT, "/tmp/no-such-file-here"), 2);
     EXPECT_EQ(dos::codeForErrno(ENOENT, "/no-such-directory-here/file"), 3);
+}
+
+TEST(DosPaths, NormaliseResolvesLikeAShellsCd) {
+    const std::string home = dos::homeDirectory();
+    const struct {
+        const char* path;
+        const char* base;
+        std::string expected;
+    } cases[] = {
+        {"notes.txt", "/home/ann/", "/home/ann/notes.txt"},
+        {"notes.txt", "/home/ann", "/home/ann/notes.txt"},
+        {"../bob/x", "/home/ann/", "/home/bob/x"},
+        {"..", "/home/ann/", "/home/"},
+        {"..", "/", "/"},
+        {"../../../..", "/home/ann/", "/"},
+        {".", "/home/ann/", "/home/ann/"},
+        {"./a/./b/.", "/", "/a/b/"},
+        {"a/b/..", "/", "/a/"},
+        {"", "/home/ann/", "/home/ann/"},
+        {"/", "/home/ann/", "/"},
+        {"//usr///share//", "/home/", "/usr/share/"},
+        {"/usr/./lib/../share", "/", "/usr/share"},
+        {"sub/", "/tmp/", "/tmp/sub/"},
+        {"~", "/tmp/", home},
+        {"~/docs/a.txt", "/tmp/", home + "docs/a.txt"},
+        {"~/../x", "/tmp/", dos::normalisePath(home + "../x", "/")},
+        {"~ann/x", "/tmp/", "/tmp/~ann/x"},  // no user lookup: a name like any other
+        {"a~/b", "/tmp/", "/tmp/a~/b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::normalisePath(c.path, c.base), c.expected) << c.path << " in " << c.base;
 }
 
 // A directory holding one entry of each kind the attribute bits tell apart.
@@ -107,6 +138,19 @@ TEST_F(DosAttributes, SearchMasksChooseWhatIsListed) {
     EXPECT_EQ(dos::findFirst(dir + "readonly.txt", 0, s), 0);
     EXPECT_EQ(s.found.attr, 0x21);
     EXPECT_EQ(s.found.size, 1);
+}
+
+// The directory record tells directories and special files apart without a
+// stat; regular files need one for their read-only bit, links one to follow
+// and a broken link one more.
+TEST_F(DosAttributes, SearchStatsOnlyWhatTheBitsNeed) {
+    namespace faults = pc::dos::faults;
+    faults::reset();
+    search(dos::attrAnyFile);
+    EXPECT_EQ(faults::callCount(faults::Call::Stat), 3 + 1 + 2);
+    faults::reset();
+    search(0);
+    EXPECT_EQ(faults::callCount(faults::Call::Stat), 2 + 1 + 2);
 }
 
 }  // namespace
