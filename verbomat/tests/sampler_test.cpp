@@ -1,4 +1,7 @@
 // The sampler over small texts, and the syllable count over single words.
+#include <cerrno>
+
+#include "pc/dos_faults.hpp"
 #include "test_support.hpp"
 #include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/sampler.hpp"
@@ -133,6 +136,23 @@ TEST(Evaluation, StopCheckAndReadFailure) {
     EXPECT_EQ(e.outcome, SampleOutcome::ReadFailed);
     EXPECT_NE(pc::dos::takeError(), 0);
     pc::dos::close(h);
+}
+
+// The read that looks for the end after the last sentence fails: the error is
+// the result. Counted on, the sentence would make 100 words and a score.
+TEST(Evaluation, ReadFailingAtTheEndIsTheResult) {
+    TempFolder folder;
+    testing::write(folder, "end.txt", testing::tenWordSentences(10));
+    namespace faults = pc::dos::faults;
+    faults::reset();
+    faults::failCall(faults::Call::Read, 2, EIO);
+    const pc::dos::Handle h = pc::dos::open(folder.dir() + "end.txt", pc::dos::OpenMode::Read);
+    const Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+    EXPECT_EQ(faults::injectedCount(), 1);
+    faults::reset();
+    pc::dos::close(h);
+    EXPECT_EQ(e.outcome, SampleOutcome::ReadFailed);
+    EXPECT_NE(pc::dos::takeError(), 0);
 }
 
 }  // namespace
