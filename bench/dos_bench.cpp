@@ -1,5 +1,6 @@
 // Directory search over 10,000 entries beside what the disk alone costs in
 // the same run: readdir by itself, and readdir with one fstatat per entry.
+#include <cstdio>
 #include "pc/dos.hpp"
 #include "pc/testing/temp_folder.hpp"
 
@@ -26,7 +27,8 @@ struct Folder {
             if (i % 10 == 0) {
                 mkdir((dir + "D" + std::to_string(i)).c_str(), 0755);
             } else if (i % 250 == 7) {
-                symlink(path.c_str(), (dir + "L" + std::to_string(i)).c_str());
+                // A link to a name that may not exist yet: a broken link is a case too.
+                if (symlink(path.c_str(), (dir + "L" + std::to_string(i)).c_str()) != 0) std::perror("symlink");
             } else {
                 ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, i % 50 == 3 ? 0444 : 0644));
             }

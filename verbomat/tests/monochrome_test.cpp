@@ -46,7 +46,7 @@ TEST(Monochrome, EveryShownCharacterStaysVisible) {
         {"change directory", {Enter, Enter, Enter}, "Enter directory path"},
     };
     testing::TempFolder folder;
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
         pc::headless::install();
