@@ -7,6 +7,7 @@
 // cell's text and colours; PC_TERMDEMO_FIRST_FRAME names a file that gets
 // the wall-clock time (ns) at which the first frame was out, and
 // PC_TERMDEMO_KEY_TIMES one that gets each key word with the time it came.
+#include "pc/backend.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
 
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool bench = std::getenv("PC_TERMDEMO_BENCH") != nullptr;
-    pc::mouseButtons();  // as a program resets the driver: its reports now wake the waits
+    pc::resetMouse();  // as a program starts with the driver: its reports now wake the waits
     drawChart();
     pc::present();
     noteTime("PC_TERMDEMO_FIRST_FRAME", "w", 0);
