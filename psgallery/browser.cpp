@@ -109,19 +109,25 @@ void scanDirectory(const std::string& directory) {
     browser.fileEntries.clear();
     if (directory != "/") browser.dirEntries.emplace_back(prevDir);
     dos::Search search;
-    for (int16_t code = dos::findFirst(directory + "*", dos::attrDirectory, search);
-         code == 0 && dirCount() < maxDirEntries && fileCount() < maxFileEntries; code = dos::findNext(search)) {
+    // The caps limit what is listed, never what is found: files after the
+    // 100th directory still count, and the 400 files kept are the first by
+    // name whatever order the disk gives them in.
+    for (int16_t code = dos::findFirst(directory + "*", dos::attrDirectory, search); code == 0;
+         code = dos::findNext(search)) {
         const dos::DirEntry& entry = search.found;
         if (entry.attr == dos::attrDirectory) {
-            browser.dirEntries.push_back(entry.name + "/");
+            if (dirCount() < maxDirEntries) browser.dirEntries.push_back(entry.name + "/");
             continue;
         }
         if (entry.attr & (dos::attrDirectory | dos::attrSystem | dos::attrHidden)) continue;
-        const uint8_t type = typeOfListedName(entry.name);
-        if (type == 0) continue;
+        const PsFileType type = typeOfListedName(entry.name);
+        if (type == PsFileType::None) continue;
         const auto at = std::lower_bound(browser.fileEntries.begin(), browser.fileEntries.end(), entry.name,
                                          [](const FileEntry& e, const std::string& name) { return e.name < name; });
+        if (at - browser.fileEntries.begin() >= maxFileEntries) continue;
+        if (isPngImage(directory + entry.name)) continue;
         browser.fileEntries.insert(at, FileEntry{entry.name, baseNameOf(entry.name), type});
+        if (fileCount() > maxFileEntries) browser.fileEntries.pop_back();
     }
     dos::takeError();
 }
@@ -135,7 +141,7 @@ void drawDirList() {
     for (int r = 1; r <= visibleRows; ++r) {
         if (r <= browser.dirShown) {
             const std::string& entry = browser.dirEntries[browser.dirTop + r - 2];
-            drawTextAt(8, rowTextY(r), fitted(pc::cp437::textFromUtf8(entry), 13));
+            drawTextAt(8, rowTextY(r), fitted(cutName(pc::cp437::textFromUtf8(entry), 13), 13));
         } else {
             drawTextAt(8, rowTextY(r), std::string(14, ' '));
         }
@@ -156,9 +162,8 @@ void drawFileList() {
         for (int r = 1; r <= visibleRows; ++r) {
             if (r <= browser.fileShown) {
                 const FileEntry& entry = browser.fileEntries[browser.fileTop + r - 2];
-                // Long Linux names are cut so one blank stays before the type name.
-                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, 10), 13));
-                drawTextAt(232, rowTextY(r), typeNames[entry.type]);
+                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, shownNameWidth), 13));
+                drawTextAt(232, rowTextY(r), kindOf(entry.type).typeName);
             } else {
                 drawTextAt(128, rowTextY(r), std::string(23, ' '));
             }
@@ -298,18 +303,31 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
     return selection;
 }
 
-void runProgram() {
+// After a file shown from the command line, the browser highlights it.
+void highlightFile(const std::string& name) {
+    for (int i = 0; i < fileCount(); ++i) {
+        if (browser.fileEntries[i].name != name) continue;
+        browser.fileTop = std::max(1, std::min(i + 1, fileCount() - 10));
+        browser.fileRow = i + 2 - browser.fileTop;
+        return;
+    }
+}
+
+void runProgram(const std::string& startDirectory, const Selection& startFile) {
     initGraphics();
     browser = Browser{};
     setBarWidth(112);
     detectMouse();
-    browser.currentDirectory = dos::currentDirectory();
-    browser.selection = Selection{" ", 0};
+    browser.currentDirectory = startDirectory.empty() ? dos::currentDirectory() : startDirectory;
+    browser.selection = Selection{" ", PsFileType::None};
     bool firstPass = true;
     setVideoMode(4, 1);
     while (!browser.selection.name.empty()) {
         scanDirectory(browser.currentDirectory);
-        if (firstPass && fileCount() == 1) {
+        if (firstPass && !startFile.name.empty()) {
+            browser.selection = startFile;
+            highlightFile(startFile.name);
+        } else if (firstPass && fileCount() == 1) {
             browser.selection = Selection{browser.fileEntries[0].name, browser.fileEntries[0].type};
         } else {
             browser.selection = browseFiles(browser.currentDirectory, std::string(browserTitle));
@@ -318,7 +336,7 @@ void runProgram() {
         firstPass = false;
         const Selection chosen = browser.selection;
         if (chosen.name.empty()) break;
-        if (chosen.type >= OldPs && chosen.type <= PMaster)
+        if (isPictureLibrary(chosen.type))
             showImageLibrary(browser.currentDirectory, chosen.name, chosen.type);
         else
             showPsFont(browser.currentDirectory, chosen.name, chosen.type);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "psgallery/formats/library_file.hpp"
 #include "psgallery/graphics/graphics.hpp"
 
 namespace psgallery {
@@ -18,12 +19,12 @@ constexpr int visibleRows = 11;
 struct FileEntry {
     std::string name;      // the full name as listed
     std::string baseName;  // the name without its last extension
-    uint8_t type = 0;
+    PsFileType type = PsFileType::None;
 };
 
 struct Selection {
     std::string name;  // empty: the program ends
-    uint8_t type = 0;
+    PsFileType type = PsFileType::None;
 };
 
 struct Browser {
@@ -50,6 +51,8 @@ void drawDirList();
 void drawFileList();
 
 // The whole program: browser, displays, and back, until Esc in the browser.
-void runProgram();
+// It starts in startDirectory (empty: the current directory); a startFile
+// there is shown at once, as a directory's only file would be.
+void runProgram(const std::string& startDirectory = {}, const Selection& startFile = {});
 
 }  // namespace psgallery

@@ -1,6 +1,5 @@
 // The bank: moves a seat's money between its chips and its account, ten
 // dollars a key press.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/pc.hpp"
@@ -20,10 +19,10 @@ void writeSeatFields() {
     for (int k = seatCount; k >= 1; --k) {
         const Seat& s = t.seats[static_cast<size_t>(k)];
         const int x = 63 - 11 * k;
-        printAt(x, 9, 0, 7, "Player #" + intToText(k));
-        printAt(x, 11, 0, 3, s.empty == 1 ? "   AFTER   " : "  CURRENT  ");
-        printAt(x, 12, 0, 3, s.empty == 1 ? "  FOLDING  " : "  BALANCE  ");
-        printAt(x, 13, 0, 3, padCentre(moneyText(s.balance), 11, ' '));
+        printAt(x, 9, colour::Black, colour::LightGrey, "Player #" + intToText(k));
+        printAt(x, 11, colour::Black, colour::Cyan, s.empty == 1 ? "   AFTER   " : "  CURRENT  ");
+        printAt(x, 12, colour::Black, colour::Cyan, s.empty == 1 ? "  FOLDING  " : "  BALANCE  ");
+        printAt(x, 13, colour::Black, colour::Cyan, padCentre(moneyText(s.balance), 11, ' '));
     }
 }
 
@@ -31,11 +30,11 @@ void writeSeatFields() {
 
 void bankScreen() {
     TableState& t = table();
-    openWindow(15, 6, 65, 22, 0, 7, 6);
-    printCentred(7, 0, 6, " 1st National Bank of Vegas ");
-    printCentred(17, 15, 1, "   UpArrow = Turn in Chips   ");
-    printCentred(19, 15, 1, "    DownArrow = Buy Chips    ");
-    printCentred(21, 15, 1, "  Esc = Main Menu  ");
+    openWindow(15, 6, 65, 22, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(7, colour::Black, colour::Brown, " 1st National Bank of Vegas ");
+    printCentred(17, colour::White, colour::Blue, "   UpArrow = Turn in Chips   ");
+    printCentred(19, colour::White, colour::Blue, "    DownArrow = Buy Chips    ");
+    printCentred(21, colour::White, colour::Blue, "  Esc = Main Menu  ");
     int seat = 1;
     for (;;) {
         writeSeatFields();
@@ -67,11 +66,11 @@ void bankScreen() {
             pc::pause(stepPause_ms);
             drawMarker(markerColumn, 15);
         } else if (key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton) {
-            eraseMarker(markerColumn, 15, 7);
+            eraseMarker(markerColumn, 15, colour::LightGrey);
             seat = seat == 1 ? seatCount : seat - 1;
             pc::pause(stepPause_ms);
         } else if (key == keycode::Left || key == keycode::PointerLeft) {
-            eraseMarker(markerColumn, 15, 7);
+            eraseMarker(markerColumn, 15, colour::LightGrey);
             seat = seat == seatCount ? 1 : seat + 1;
             pc::pause(stepPause_ms);
         } else if (key == keycode::Enter || key == keycode::Esc || key == keycode::LeftButton) {
@@ -79,7 +78,7 @@ void bankScreen() {
         }
     }
     closeWindow();
-    if (t.gameRunning == 1) {
+    if (t.gameRunning == 1 && t.bettingScreenShown) {
         for (int k = 1; k <= seatCount; ++k)
             if (t.seats[static_cast<size_t>(k)].pendingEmpty == 0) drawSeatChips(k);
     }

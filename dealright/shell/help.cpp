@@ -113,20 +113,20 @@ void waitAndDiscardKey() {
 
 void showKeyHelp(int keyColumn, int meaningColumn, const KeyHelp* rows, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        printAt(keyColumn, rows[i].row, 7, 4, rows[i].key);
-        printAt(meaningColumn, rows[i].row, 0, 7, rows[i].meaning);
+        printAt(keyColumn, rows[i].row, colour::LightGrey, colour::Red, rows[i].key);
+        printAt(meaningColumn, rows[i].row, colour::Black, colour::LightGrey, rows[i].meaning);
     }
 }
 
 }  // namespace
 
 void showMenuHelp() {
-    openWindow(10, 3, 70, 19, 0, 7, 6);
-    printCentred(4, 0, 3, " Select a menu option ");
-    printCentred(5, 0, 3, " by pressing the appropriate number ");
-    printCentred(6, 0, 3, " or by using the up and down arrow keys ");
-    printCentred(7, 0, 3, " and pressing the Enter key ");
-    printAt(15, 9, 0, 7, "The choices include:");
+    openWindow(10, 3, 70, 19, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(4, colour::Black, colour::Cyan, " Select a menu option ");
+    printCentred(5, colour::Black, colour::Cyan, " by pressing the appropriate number ");
+    printCentred(6, colour::Black, colour::Cyan, " or by using the up and down arrow keys ");
+    printCentred(7, colour::Black, colour::Cyan, " and pressing the Enter key ");
+    printAt(15, 9, colour::Black, colour::LightGrey, "The choices include:");
     constexpr std::array<std::string_view, 9> choices{
         "1: About - And now, a word from our sponsor.",
         "2: Instructions - Be sure to read these.",
@@ -137,18 +137,18 @@ void showMenuHelp() {
         "7: Play - Start or continue the game.",
         "8: Review - A summary of cards delt.",
         "9: Quit - When you're finished playing."};
-    for (size_t i = 0; i < choices.size(); ++i) printAt(20, 10 + static_cast<int>(i), 0, 7, choices[i]);
+    for (size_t i = 0; i < choices.size(); ++i) printAt(20, 10 + static_cast<int>(i), colour::Black, colour::LightGrey, choices[i]);
     waitAndDiscardKey();
     closeWindow();
 }
 
 void showBetHelp() {
-    openWindow(10, 4, 70, 21, 0, 7, 6);
-    printAt(20, 6, 0, 7, " Chip values are: ");
-    printAt(15, 7, 0, 7, " white = $1 ");
-    printAt(28, 7, 7, 4, " red = $5 ");
-    printAt(39, 7, 7, 1, " blue = $10 ");
-    printAt(52, 7, 7, 6, " brown = $100 ");
+    openWindow(10, 4, 70, 21, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printAt(20, 6, colour::Black, colour::LightGrey, " Chip values are: ");
+    printAt(15, 7, colour::Black, colour::LightGrey, " white = $1 ");
+    printAt(28, 7, colour::LightGrey, colour::Red, " red = $5 ");
+    printAt(39, 7, colour::LightGrey, colour::Blue, " blue = $10 ");
+    printAt(52, 7, colour::LightGrey, colour::Brown, " brown = $100 ");
     constexpr std::array<KeyHelp, 6> rows{{
         {9, " \x1b\x1a ", "Choose stack of chips to use."},
         {11, " \x18\x19 ", "Add or take chips from bet window."},
@@ -163,8 +163,8 @@ void showBetHelp() {
 }
 
 void showPlayHelp() {
-    openWindow(10, 3, 70, 19, 0, 7, 6);
-    printCentred(5, 0, 7, " You may take a 'Hit' or 'Stand' ");
+    openWindow(10, 3, 70, 19, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(5, colour::Black, colour::LightGrey, " You may take a 'Hit' or 'Stand' ");
     constexpr std::array<KeyHelp, 6> rows{{
         {7, " Spacebar ", "Take another card (Hit)."},
         {9, " Enter ", "Cards are satisfactory (Stand)."},
@@ -183,17 +183,17 @@ void buildInstructionPages() {
         const Page& page = pages[static_cast<size_t>(n - 1)];
         createScreen(n, 25);
         selectScreen(n);
-        clearBox(1, 1, 80, 25, 0, 7);
-        printCentred(2, 15, 4, " INSTRUCTIONS Dealright ");
+        clearBox(1, 1, 80, 25, colour::Black, colour::LightGrey);
+        printCentred(2, colour::White, colour::Red, " INSTRUCTIONS Dealright ");
         for (const PageLine& line : page.lines) {
             if (line.row == 0) break;
             if (line.heading) {
-                printAt(1, line.row, 0, 3, line.text);
+                printAt(1, line.row, colour::Black, colour::Cyan, line.text);
             } else {
                 printChars(3, line.row, line.text);
             }
         }
-        printCentred(25, 0, 3, page.footer);
+        printCentred(25, colour::Black, colour::Cyan, page.footer);
         selectVisibleScreen();
     }
 }

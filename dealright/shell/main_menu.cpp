@@ -1,6 +1,5 @@
 // The main menu, the hub of the program, with the title box and the quit
 // question.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/pc.hpp"
@@ -33,32 +32,32 @@ void setupMainMenu() {
     for (size_t i = 0; i < topics.size(); ++i) menu.topics[i] = std::string(topics[i]);
     menu.topicCount = static_cast<int16_t>(topics.size());
     menu.numberingStyle = 1;
-    menu.highlightForeground = 15;
-    menu.highlightBackground = 3;
-    menu.normalForeground = 0;
-    menu.normalBackground = 7;
-    menu.frameForeground = 4;
+    menu.highlightForeground = colour::White;
+    menu.highlightBackground = colour::Cyan;
+    menu.normalForeground = colour::Black;
+    menu.normalBackground = colour::LightGrey;
+    menu.frameForeground = colour::Red;
     menu.allowEscape = false;
     menu.menuHook = menuHelpHook;
 }
 
 void endProgram() {
-    textColour(7);
-    textBackground(0);
+    textColour(colour::LightGrey);
+    textBackground(colour::Black);
     showCursor();
     clearScreen();
     pc::exitProgram(0);
 }
 
 void showTitleBox() {
-    openWindow(20, 8, 60, 21, 0, 7, 6);
-    printCentred(9, 15, 4, " Dealright ");
-    printCentred(11, 0, 7, "A trainer for the game of 21");
-    printCentred(13, 0, 7, "Free to copy and to share.");
-    printCentred(14, 0, 7, "No real money is won or lost:");
-    printCentred(16, 0, 7, "play to learn, and for fun.");
-    printCentred(18, 15, 1, " Learn the optimum strategy ");
-    printCentred(19, 15, 1, " Press a Key ");
+    openWindow(20, 8, 60, 21, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(9, colour::White, colour::Red, " Dealright ");
+    printCentred(11, colour::Black, colour::LightGrey, "A trainer for the game of 21");
+    printCentred(13, colour::Black, colour::LightGrey, "Free to copy and to share.");
+    printCentred(14, colour::Black, colour::LightGrey, "No real money is won or lost:");
+    printCentred(16, colour::Black, colour::LightGrey, "play to learn, and for fun.");
+    printCentred(18, colour::White, colour::Blue, " Learn the optimum strategy ");
+    printCentred(19, colour::White, colour::Blue, " Press a Key ");
     for (int i = 0; i < 60 && !keyWaiting(); ++i) waitForKeyboard(table().playingSpeed * 100);
     if (keyWaiting()) readKey();
     closeWindow();

@@ -1,6 +1,5 @@
 // The review of the last hands: the dealer's and one seat's cards, and the
 // seat's chips after each hand as a bar scaled to the rows on the screen.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ void colourRedCards() {
             if (ch != 3 && ch != 4) continue;
             int blank = column - 1;
             while (blank >= 1 && readCharAt(blank, row) != ' ') --blank;
-            recolourBox(std::max(blank, 1), row, column, row, 4, 7);
+            recolourBox(std::max(blank, 1), row, column, row, colour::Red, colour::LightGrey);
             column = blank + 1;  // the loop steps on to the blank's left
         }
     }
@@ -43,30 +42,28 @@ int barLength(int32_t chips, int32_t scale) {
 
 void reviewScreen() {
     const TableState& t = table();
-    openWindow(1, 1, 80, 25, 0, 7, 0);
+    openWindow(1, 1, 80, 25, colour::Black, colour::LightGrey, frame::Blank);
     int top = std::max(1, t.handSlot - listRows);
     int seat = 1;
     for (;;) {
         printAttr(1, 1, headingAttribute,
                   " Hand       Dealer     Plyr # " + intToText(seat) +
                       "   [4] [3] [2] [1]            Chipcount          ");
-        recolourBox(51 - 4 * seat, 1, 53 - 4 * seat, 1, 14, 3);
+        recolourBox(51 - 4 * seat, 1, 53 - 4 * seat, 1, colour::Yellow, colour::Cyan);
         printAttr(1, 25, headingAttribute, footer);
 
-        const auto& chips = t.chipCount[static_cast<size_t>(seat)];
-        int32_t scale = chips[static_cast<size_t>(std::min(top, historySlots))];
+        int32_t scale = historyChips(seat, std::min(top, historySlots));
         for (int slot = top; slot < top + listRows; ++slot)
-            if (finished(slot)) scale = std::max<int32_t>(scale, chips[static_cast<size_t>(slot)]);
+            if (finished(slot)) scale = std::max<int32_t>(scale, historyChips(seat, slot));
 
         for (int slot = top; slot < top + listRows; ++slot) {
             if (!finished(slot)) continue;
             const int row = slot - top + 2;
-            const auto index = static_cast<size_t>(slot);
-            const int16_t count = chips[index];
+            const int16_t count = historyChips(seat, slot);
             printAttr(1, row, listAttribute, std::string(80, ' '));
             printAttr(1, row, listAttribute, intToText(slot + t.firstHandNumber - 1));
-            printAttr(7, row, listAttribute, t.cardText[0][index]);
-            printAttr(23, row, listAttribute, t.cardText[static_cast<size_t>(seat)][index]);
+            printAttr(7, row, listAttribute, historyCards(0, slot));
+            printAttr(23, row, listAttribute, historyCards(seat, slot));
             const int bar = barLength(count, scale);
             printAttr(39, row, barAttribute,
                       std::string(static_cast<size_t>(bar), static_cast<char>(barCharacter)) +

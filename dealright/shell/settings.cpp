@@ -1,6 +1,5 @@
 // The three settings screens of the main menu: playing speed, player types
 // and number of decks, and the step that makes edited player types current.
-#include "dealright/engine/table_state.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include <array>
@@ -32,12 +31,12 @@ struct DigitRow {
 
 KeyCode chooseDigit(const DigitRow& row, int& selected) {
     for (int d = 1; d <= row.highest; ++d)
-        printAt(row.firstColumn + row.step * d, 13, 0, 7, std::string(1, static_cast<char>('0' + d)));
+        printAt(row.firstColumn + row.step * d, 13, colour::Black, colour::LightGrey, std::string(1, static_cast<char>('0' + d)));
     for (;;) {
         const int x = row.firstColumn + row.step * selected - 1;
-        drawBorder(x, 12, x + 2, 14, 15, 4, 1);
+        drawBorder(x, 12, x + 2, 14, colour::White, colour::Red, frame::Single);
         const KeyCode key = readKey();
-        drawBorder(x, 12, x + 2, 14, 0, 7, 0);
+        drawBorder(x, 12, x + 2, 14, colour::Black, colour::LightGrey, frame::Blank);
         if (key >= '1' && key < '1' + row.highest) {
             selected = key - '0';
             return key;
@@ -54,12 +53,12 @@ void setPlayingSpeed() {
     TableState& t = table();
     const uint8_t opening = t.playingSpeed;
     int selected = opening;
-    openWindow(19, 8, 63, 20, 0, 7, 6);
-    printCentred(10, 15, 1, " Set Playing Speed ");
-    printAt(22, 10, 15, 4, " FAST ");
-    printAt(55, 10, 15, 4, " SLOW ");
-    printCentred(16, 15, 1, pressDigits9);
-    printCentred(18, 15, 1, ignoreChanges);
+    openWindow(19, 8, 63, 20, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(10, colour::White, colour::Blue, " Set Playing Speed ");
+    printAt(22, 10, colour::White, colour::Red, " FAST ");
+    printAt(55, 10, colour::White, colour::Red, " SLOW ");
+    printCentred(16, colour::White, colour::Blue, pressDigits9);
+    printCentred(18, colour::White, colour::Blue, ignoreChanges);
     const KeyCode key = chooseDigit(DigitRow{9, 26, 3}, selected);
     t.playingSpeed = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
     closeWindow();
@@ -69,10 +68,10 @@ void setDeckCount() {
     TableState& t = table();
     const uint8_t opening = t.deckCount;
     int selected = opening;
-    openWindow(24, 8, 55, 20, 0, 7, 6);
-    printCentred(10, 15, 4, " Choose Number of Decks ");
-    printCentred(16, 15, 1, pressDigits6);
-    printCentred(18, 15, 1, ignoreChanges);
+    openWindow(24, 8, 55, 20, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(10, colour::White, colour::Red, " Choose Number of Decks ");
+    printCentred(16, colour::White, colour::Blue, pressDigits6);
+    printCentred(18, colour::White, colour::Blue, ignoreChanges);
     const KeyCode key = chooseDigit(DigitRow{6, 22, 5}, selected);
     t.deckCount = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
     closeWindow();
@@ -85,32 +84,32 @@ void setPlayerTypes() {
     int seat = 1;
     bool done = false;
     bool escaped = false;
-    openWindow(20, 3, 60, 20, 0, 7, 6);
-    printCentred(4, 15, 4, " Use Arrows To Change Types ");
-    printCentred(19, 0, 3, "Changes will take place at next deal");
+    openWindow(20, 3, 60, 20, colour::Black, colour::LightGrey, frame::SingleShadowed);
+    printCentred(4, colour::White, colour::Red, " Use Arrows To Change Types ");
+    printCentred(19, colour::Black, colour::Cyan, "Changes will take place at next deal");
     while (!done) {
         for (int k = 1; k <= seatCount; ++k) {
             const int x = 55 - 7 * k;
-            drawBorder(x, 6, x + 5, 8, 0, 7, 1);
-            printAt(x + 3, 7, 0, 7, std::string(1, static_cast<char>('0' + k)));
-            printAt(x, 10, 0, 7, " AUTO ");
-            printAt(x, 12, 0, 7, " MAN  ");
-            printAt(x, 14, 0, 7, " NONE ");
+            drawBorder(x, 6, x + 5, 8, colour::Black, colour::LightGrey, frame::Single);
+            printAt(x + 3, 7, colour::Black, colour::LightGrey, std::string(1, static_cast<char>('0' + k)));
+            printAt(x, 10, colour::Black, colour::LightGrey, " AUTO ");
+            printAt(x, 12, colour::Black, colour::LightGrey, " MAN  ");
+            printAt(x, 14, colour::Black, colour::LightGrey, " NONE ");
             switch (pendingType(t.seats[static_cast<size_t>(k)])) {
-                case PlayerType::Auto: printAt(x, 10, 15, 1, " AUTO "); break;
-                case PlayerType::Man: printAt(x, 12, 15, 1, "  MAN "); break;
-                case PlayerType::None: printAt(x, 14, 15, 1, " NONE "); break;
+                case PlayerType::Auto: printAt(x, 10, colour::White, colour::Blue, " AUTO "); break;
+                case PlayerType::Man: printAt(x, 12, colour::White, colour::Blue, "  MAN "); break;
+                case PlayerType::None: printAt(x, 14, colour::White, colour::Blue, " NONE "); break;
             }
         }
-        printCentred(16, 15, 1, " Enter - Save Changes ");
-        printCentred(17, 15, 1, ignoreChanges);
+        printCentred(16, colour::White, colour::Blue, " Enter - Save Changes ");
+        printCentred(17, colour::White, colour::Blue, ignoreChanges);
         Seat& s = t.seats[static_cast<size_t>(seat)];
         const int type = static_cast<int>(pendingType(s));
         const int x1 = 54 - 7 * seat;
         const int y1 = 2 * type + 7;
-        drawBorder(x1, y1, x1 + 7, y1 + 2, 15, 4, 2);
+        drawBorder(x1, y1, x1 + 7, y1 + 2, colour::White, colour::Red, frame::Double);
         const KeyCode key = readKey();
-        drawBorder(x1, y1, x1 + 7, y1 + 2, 0, 7, 0);
+        drawBorder(x1, y1, x1 + 7, y1 + 2, colour::Black, colour::LightGrey, frame::Blank);
         if (key == keycode::Up || key == keycode::PointerUp) {
             setPendingType(s, static_cast<PlayerType>(type == 1 ? 3 : type - 1));
         } else if (key == keycode::Down || key == keycode::PointerDown) {
@@ -144,16 +143,6 @@ void setPlayerTypes() {
     }
     if (t.gameRunning == 0) applyPendingTypes();
     closeWindow();
-}
-
-void applyPendingTypes() {
-    TableState& t = table();
-    for (int k = 1; k <= seatCount; ++k) {
-        Seat& s = t.seats[static_cast<size_t>(k)];
-        s.automatic = s.pendingAutomatic;
-        s.empty = s.pendingEmpty;
-        t.doubled[static_cast<size_t>(k)] = 0;
-    }
 }
 
 }  // namespace dealright

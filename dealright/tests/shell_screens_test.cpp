@@ -1,12 +1,14 @@
 // The shell's screens on the headless PC: the main menu and its quit
 // question, the title box, the settings screens, the bank, the review and
 // the help pages.
-#include "dealright/engine/table_state.hpp"
+#include "dealright/table/table.hpp"
+#include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
 
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
+#include "pc/testing/screen_golden.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ protected:
         hideCursor();
         setupMainMenu();
         buildInstructionPages();
+        connectShell();
         for (auto& row : pc::textScreen().cells) row.fill(pc::Cell{176, 0x20});
     }
     static hl::RunResult run(const std::function<void()>& body) {
@@ -61,10 +64,7 @@ TEST_F(Screens, TheFirstMenuHighlightsPlay) {
     const auto r = runUntilItWaits(mainMenu);
     ASSERT_TRUE(r.scriptRanDry);
     EXPECT_TRUE(highlighted("7 PLAY !"));
-    for (const char* topic : {"1 About Program", "2 Instructions", "3 Playing Speed", "4 Player Types",
-                              "5 Number of Decks", "6 Bank Transaction", "8 Review Play", "9 Quit", "Dealright",
-                              "F1 = Help"})
-        EXPECT_TRUE(hl::find(topic)) << topic;
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "main_menu.txt");
 }
 
 TEST_F(Screens, EnterPlaysAtOnceAndLeavesTheScreenAsItWas) {
@@ -167,14 +167,7 @@ TEST_F(Screens, TheTitleBoxWaitsSixTimesTheSpeedInSeconds) {
     SetUp();
     hl::setIdleLimit(0);
     run(showTitleBox);
-    int column = 0;
-    int row = 0;
-    ASSERT_TRUE(hl::find(" Dealright ", &column, &row));
-    EXPECT_EQ(row, 8);
-    EXPECT_EQ(hl::attributeAt(column, row), 0x4F);
-    ASSERT_TRUE(hl::find(" Press a Key ", &column, &row));
-    EXPECT_EQ(row, 18);
-    EXPECT_EQ(hl::attributeAt(column, row), 0x1F);
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "title.txt");
     // A key ends the wait and is taken.
     SetUp();
     hl::wait(1000);
@@ -398,22 +391,9 @@ TEST_F(Screens, BankShowsTheSeatsSideBySide) {
     seat(4).balance = 125;
     hl::keys({Right, Up});  // seat 4 selected, one turn-in
     runUntilItWaits(bankScreen);
-    // Seat k's field: 11 columns from 63 - 11k.
-    EXPECT_EQ(hl::textAt(51, 8, 9), "Player #1");
-    EXPECT_EQ(hl::textAt(18, 8, 9), "Player #4");
-    EXPECT_EQ(hl::textAt(51, 12, 11), " -$300.00  ");
-    EXPECT_EQ(hl::attributeAt(51, 12), 0x30);
-    EXPECT_EQ(hl::textAt(29, 12, 11), "   $0.00   ");
-    EXPECT_EQ(hl::textAt(18, 12, 11), "  $135.00  ");
-    EXPECT_EQ(hl::textAt(40, 10, 11), "   AFTER   ");
-    EXPECT_EQ(hl::textAt(40, 11, 11), "  FOLDING  ");
-    EXPECT_EQ(hl::textAt(51, 10, 11), "  CURRENT  ");
-    EXPECT_EQ(hl::textAt(51, 11, 11), "  BALANCE  ");
-    // The marker under seat 4 at column 25; seat 1's place is erased.
-    EXPECT_EQ(pc::cellAt(24, 14), (pc::Cell{30, 0x30}));
-    EXPECT_EQ(pc::cellAt(24, 15), (pc::Cell{31, 0x30}));
-    EXPECT_EQ(pc::cellAt(57, 14), (pc::Cell{' ', 0x70}));
-    EXPECT_TRUE(hl::find("   UpArrow = Turn in Chips   "));
+    // Seat k's field is 11 columns from 63 - 11k; the marker stands under
+    // seat 4 and seat 1's place is erased.
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "bank.txt");
 }
 
 TEST_F(Screens, BankRedrawsTheChipsOnlyOnceTheGameRuns) {
@@ -424,6 +404,7 @@ TEST_F(Screens, BankRedrawsTheChipsOnlyOnceTheGameRuns) {
 
     SetUp();
     table().gameRunning = 1;
+    table().bettingScreenShown = true;
     seat(1).chips = 290;
     seat(3).pendingEmpty = 1;
     seat(3).chips = 170;
@@ -453,7 +434,7 @@ TEST_F(Screens, ReviewBarsScaleToTheLargestCountOnTheScreen) {
     for (const Case& c : cases) {
         SetUp();
         setHistory(static_cast<int>(c.counts.size()), 1);
-        for (size_t i = 0; i < c.counts.size(); ++i) table().chipCount[1][i + 1] = c.counts[i];
+        for (size_t i = 0; i < c.counts.size(); ++i) historyChips(1, i + 1) = c.counts[i];
         runUntilItWaits(reviewScreen);
         for (size_t i = 0; i < c.counts.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
@@ -521,27 +502,20 @@ TEST_F(Screens, ReviewHeadingColoursTheSeatShown) {
 
 TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     setHistory(2, 1);
-    TableState& t = table();
-    t.cardText[0][1] = "K\x05 9\x04 ";
-    t.cardText[1][1] = "10\x03 5\x06 ";
-    t.chipCount[1][1] = 310;
-    t.cardText[0][2] = "A\x03 ";
-    t.chipCount[1][2] = 0;  // the seat was empty: no cards, $0
+    historyCards(0, 1) = "K\x05 9\x04 ";
+    historyCards(1, 1) = "10\x03 5\x06 ";
+    historyChips(1, 1) = 310;
+    historyCards(0, 2) = "A\x03 ";
+    historyChips(1, 2) = 0;  // the seat was empty: no cards, $0
     runUntilItWaits(reviewScreen);
-    EXPECT_EQ(hl::textAt(6, 1, 5), "K\u2663 9\u2666");
-    EXPECT_EQ(hl::attributeAt(6, 1), 0x70) << "a club stays black";
-    EXPECT_EQ(hl::attributeAt(9, 1), 0x74);
-    EXPECT_EQ(hl::attributeAt(10, 1), 0x74);
-    EXPECT_EQ(hl::textAt(22, 1, 3), "10\u2665");
-    for (int x = 21; x <= 24; ++x) EXPECT_EQ(hl::attributeAt(x, 1), 0x74) << "from the blank through the heart";
-    EXPECT_EQ(hl::attributeAt(26, 1), 0x70) << "a spade stays black";
-    EXPECT_EQ(hl::textAt(42, 2, 3), "$0 ");
-    EXPECT_EQ(hl::textAt(22, 2, 4), "    ");
+    // Red from the blank before a heart or diamond through the suit; clubs,
+    // spades and the empty seat's $0 hand as they are.
+    pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "review.txt");
 
     SetUp();
     pc::textScreen().adapter = pc::Adapter::Monochrome;
     setHistory(1, 1);
-    table().cardText[1][1] = "10\x03 ";
+    historyCards(1, 1) = "10\x03 ";
     runUntilItWaits(reviewScreen);
     EXPECT_EQ(hl::attributeAt(22, 1), 0x70);
 }

@@ -91,7 +91,7 @@ void drawTopic(const MenuRecord& menu, const MenuLayout& l, int topic, bool high
 
 void drawMenu(const MenuRecord& menu, const MenuLayout& l) {
     openWindow(l.x1, l.y1, l.x2, l.y2, menu.frameForeground, menu.normalBackground, menu.frameStyle);
-    const bool blankFrame = menu.frameStyle % 5 == 0;
+    const bool blankFrame = menu.frameStyle % frame::BlankShadowed == frame::Blank;
     const int from = blankFrame ? l.x1 : l.x1 + 1;
     const int to = blankFrame ? l.x2 : l.x2 - 1;
     if (blankFrame) fillBox(l.x1, l.y1, l.x2, l.y1, menu.frameForeground, menu.normalBackground, topBar);

@@ -5,12 +5,26 @@
 // and background 0..15 (8..15 set the blink bit). Texts are CP437 bytes.
 #pragma once
 
+#include "pc/attributes.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dealright {
+
+// The 16 PC colours by name: colour::Black .. colour::White.
+namespace colour = pc::colour;
+
+// Frame styles of openWindow, drawBorder and framedBox: blanks, single
+// lines, double lines, double sides with single top and bottom, single
+// sides with double top and bottom; the Shadowed ones add a shadow.
+namespace frame {
+constexpr int Blank = 0, Single = 1, Double = 2, DoubleSides = 3, SingleSides = 4;
+constexpr int BlankShadowed = 5, SingleShadowed = 6, DoubleShadowed = 7, DoubleSidesShadowed = 8,
+              SingleSidesShadowed = 9;
+}  // namespace frame
 
 // ------------------------------------------------------------------ key codes
 // readKey's result: a character, a mouse event, or 128 + an extended scan code.
@@ -134,12 +148,12 @@ struct MenuRecord {
     int16_t numberingStyle = 0;  // 1: "n text", digits choose
     int16_t left = 0;            // 0: centred on the screen
     int16_t top = 0;
-    int16_t frameStyle = 5;
-    uint8_t highlightForeground = 15;
-    uint8_t highlightBackground = 1;
-    uint8_t normalForeground = 0;
-    uint8_t normalBackground = 7;
-    uint8_t frameForeground = 4;
+    int16_t frameStyle = frame::BlankShadowed;
+    uint8_t highlightForeground = colour::White;
+    uint8_t highlightBackground = colour::Blue;
+    uint8_t normalForeground = colour::Black;
+    uint8_t normalBackground = colour::LightGrey;
+    uint8_t frameForeground = colour::Red;
     int16_t margin = 5;
     bool allowEscape = true;
     MenuHook menuHook = nullptr;

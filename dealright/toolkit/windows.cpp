@@ -10,8 +10,8 @@
 
 namespace dealright {
 
-uint8_t defaultForeground = 15;
-uint8_t defaultBackground = 0;
+uint8_t defaultForeground = colour::White;
+uint8_t defaultBackground = colour::Black;
 
 namespace {
 
@@ -36,8 +36,8 @@ struct Toolkit {
     std::vector<SavedWindow> windows;
     std::array<std::optional<pc::TextScreen>, virtualScreens + 1> screens{};  // 1..10
     int selected = 0;
-    uint8_t consoleForeground = 7;
-    uint8_t consoleBackground = 0;
+    uint8_t consoleForeground = colour::LightGrey;
+    uint8_t consoleBackground = colour::Black;
 };
 
 Toolkit kit;
@@ -111,14 +111,14 @@ using toolkit_detail::target;
 // -------------------------------------------------------------------- set-up
 void setupToolkit() {
     kit = Toolkit{};
-    defaultForeground = 15;
-    defaultBackground = 0;
+    defaultForeground = colour::White;
+    defaultBackground = colour::Black;
     toolkit_detail::resetKeyReader();
 }
 
 // ------------------------------------------------------------------ windows
 void openWindow(int x1, int y1, int x2, int y2, int foreground, int background, int style) {
-    const bool shadow = style >= 5 && style <= 9 && x1 > 1;
+    const bool shadow = style >= frame::BlankShadowed && style <= frame::SingleSidesShadowed && x1 > 1;
     SavedWindow saved;
     saved.screen = kit.selected;
     saved.x1 = std::max(1, shadow ? x1 - 1 : x1);
@@ -136,7 +136,7 @@ void openWindow(int x1, int y1, int x2, int y2, int foreground, int background, 
     saved.cursorEnd = screen.cursorEnd;
     kit.windows.push_back(std::move(saved));
 
-    framedBox(x1, y1, x2, y2, foreground, background, style % 5);
+    framedBox(x1, y1, x2, y2, foreground, background, style % frame::BlankShadowed);
     if (shadow) {
         for (int y = y1 + 1; y <= y2 + 1; ++y) putCell(x1 - 1, y, shadowCharacter, shadowAttribute);
         for (int x = x1; x <= x2 - 2; ++x) putCell(x, y2 + 1, shadowCharacter, shadowAttribute);
@@ -228,7 +228,7 @@ void clearBox(int x1, int y1, int x2, int y2, int foreground, int background) {
 
 void drawBorder(int x1, int y1, int x2, int y2, int foreground, int background, int style) {
     const uint8_t attr = attribute(foreground, background);
-    if (style >= 0 && style <= 4) {
+    if (style >= frame::Blank && style <= frame::SingleSides) {
         writeFrame(x1, y1, x2, y2, attr, frames[static_cast<size_t>(style)]);
     } else {
         const auto c = static_cast<uint8_t>(style);

@@ -13,13 +13,14 @@ namespace pc::headless {
 namespace {
 
 struct Event {
-    enum class Kind : uint8_t { Key, Mouse, Wait };
+    enum class Kind : uint8_t { Key, Mouse, Wait, Step };
     Kind kind = Kind::Key;
     uint16_t keyWord = 0;
     uint8_t buttons = 0;
     int16_t dx = 0;
     int16_t dy = 0;
     int32_t wait_ms = 0;
+    std::function<void()> step;
 };
 
 // Thrown only inside this backend to unwind the program back to run().
@@ -106,6 +107,13 @@ private:
                 finishWait();
                 continue;
             }
+            if (e.kind == Event::Kind::Step) {
+                // The step may add events: take it off the script first.
+                const std::function<void()> step = std::move(e.step);
+                script.pop_front();
+                step();
+                continue;
+            }
             if (e.kind == Event::Kind::Key) {
                 postKey(e.keyWord);
             } else {
@@ -175,6 +183,13 @@ void type(std::string_view text) {
 }
 
 void wait(int32_t ms) { push(Event{Event::Kind::Wait, 0, 0, 0, 0, ms}); }
+
+void step(std::function<void()> next) {
+    Event e;
+    e.kind = Event::Kind::Step;
+    e.step = std::move(next);
+    push(e);
+}
 
 void mouse(uint8_t buttons, int16_t dx, int16_t dy) {
     push(Event{Event::Kind::Mouse, 0, buttons, dx, dy, 0});

@@ -35,6 +35,10 @@ void keys(std::initializer_list<uint16_t> keyWords);
 void type(std::string_view text);
 // The next events wait until the clock has moved on by this much.
 void wait(int32_t ms);
+// Runs next when the program looks for input after the events before it were
+// taken: it may read the screen and add events, so a script can follow what
+// the program shows.
+void step(std::function<void()> next);
 // Mouse: new button bits and a motion in mickeys (the pointer cell follows).
 void mouse(uint8_t buttons, int16_t dx = 0, int16_t dy = 0);
 void setMouse(bool present);

@@ -9,7 +9,7 @@ namespace psgallery {
 
 namespace dos = pc::dos;
 
-PsFont loadPsFont(const std::string& path, uint8_t type) {
+PsFont loadPsFont(const std::string& path, PsFileType type) {
     PsFont font;
     if (dos::findExact(path)) {
         const dos::Handle file = dos::open(path, dos::OpenMode::Read);
@@ -21,7 +21,7 @@ PsFont loadPsFont(const std::string& path, uint8_t type) {
         }
     }
     dos::takeError();
-    if (type == NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
+    if (type == PsFileType::NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
     return font;
 }
 
@@ -36,6 +36,18 @@ Glyph glyphOf(const PsFont& font, int code) {
     glyph.bytes = (glyph.width + 7) / 8 * glyph.height;
     glyph.inside = glyph.position + glyph.bytes <= font.loadedBytes;
     return glyph;
+}
+
+FontMetrics measureFont(const PsFont& font) {
+    int widest = 0;
+    int tallest = 0;
+    for (int code = firstFontCode; code <= 122; ++code) {
+        if (skippedOnPage(code)) continue;
+        const Glyph glyph = glyphOf(font, code);
+        widest = std::max<int>(widest, glyph.width);
+        tallest = std::max<int>(tallest, glyph.height);
+    }
+    return FontMetrics{tallest + 2, std::clamp(widest / 4, 1, 8)};
 }
 
 }  // namespace psgallery

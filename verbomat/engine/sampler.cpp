@@ -79,17 +79,20 @@ bool stopRequested() {
     return false;
 }
 
+// A read the document failed ends the sample as a failure; the code stays
+// pending for the caller to report. True when there was one.
+bool readErrorMet() {
+    if (!sampler.document->errorPending) return false;
+    sampler.document->errorPending = false;
+    sampler.readFailed = true;
+    sampler.stop = true;
+    return true;
+}
+
 // One byte, its error checked; false (stop set) when the read failed.
 bool readChecked(uint8_t& byte) {
     byte = readTextByte(*sampler.document);
-    if (sampler.document->errorPending) {
-        // The code stays pending for the caller to report.
-        sampler.document->errorPending = false;
-        sampler.readFailed = true;
-        sampler.stop = true;
-        return false;
-    }
-    return true;
+    return !readErrorMet();
 }
 
 // Reads into the buffer until a terminator, the byte limit or the end. The
@@ -319,6 +322,9 @@ SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCo
         stopRequested();
         if (!sampler.stop) readSentence();
         if (atTextEnd(document)) sampler.stop = true;
+        // Looking for the end may be the read that fails: the sentence read
+        // so far must not count as if more were known to follow.
+        readErrorMet();
         if (!sampler.stop) {
             countWordsAndSyllables();
             if (!sampler.reject) {

@@ -13,10 +13,12 @@ constexpr size_t messageLength = 50;
 }  // namespace
 
 std::string errorMessage(int16_t code, std::string_view fileName, std::string_view driveName,
-                        std::string_view directoryName) {
+                         std::string_view directoryName) {
     const std::string name(fileName);
     const std::string drive(driveName);
     const std::string directory(directoryName);
+    if (const int unlisted = pc::dos::errnoOfUnlisted(code); unlisted != 0)
+        return "Unknown DOS Error Number : " + std::to_string(unlisted) + ".";
     switch (code) {
         case 2: return "File " + name + " Not Found.";
         case 3: return "Invalid Path.";
