@@ -105,9 +105,13 @@ struct Quiet {
     }
 };
 
+// The checks' own pixel loops are left out of coverage: their branches say
+// nothing about the input and cost the fuzzer most of its time.
+#define UNCOVERED __attribute__((no_sanitize("coverage")))
+
 // A PNG's pixels as ink (black) bits in InkBitmap rows; nullopt when libpng
 // cannot read it.
-std::optional<InkBitmap> decodePng(const std::string& bytes) {
+UNCOVERED std::optional<InkBitmap> decodePng(const std::string& bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
@@ -128,7 +132,7 @@ std::optional<InkBitmap> decodePng(const std::string& bytes) {
 }
 
 // The ink bits of a bitmap, the bits past its width ignored.
-bool sameInk(const InkBitmap& a, const InkBitmap& b) {
+UNCOVERED bool sameInk(const InkBitmap& a, const InkBitmap& b) {
     if (a.width != b.width || a.height != b.height) return false;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
@@ -223,8 +227,15 @@ void checkWritten(const std::string& name, const std::string& bytes, const Libra
 
 }  // namespace
 
+// Empties the file table when a run ends, so every run frees what it took
+// and libFuzzer's leak check stays quiet.
+struct EmptiedAfter {
+    ~EmptiedAfter() { faults::clearMemoryFiles(); }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
+    const EmptiedAfter emptied;
     const uint8_t options = data[0];
     const uint8_t which = data[1];
     const PsFileKind& kind = psFileKinds[(options & 7) % 6];

@@ -38,6 +38,12 @@ inline std::string_view viewOf(const Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Empties the file table when a run ends, so every run frees what it took
+// and libFuzzer's leak check stays quiet.
+struct EmptiedAfter {
+    ~EmptiedAfter() { faults::clearMemoryFiles(); }
+};
+
 // An empty folder, and nothing else, in the file table.
 inline void emptyFolder() {
     faults::clearMemoryFiles();
