@@ -36,6 +36,7 @@
 
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
+#include "file_table.hpp"
 #include "psgallery/export/export_library.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "psgallery/formats/ps_font.hpp"
@@ -227,15 +228,9 @@ void checkWritten(const std::string& name, const std::string& bytes, const Libra
 
 }  // namespace
 
-// Empties the file table when a run ends, so every run frees what it took
-// and libFuzzer's leak check stays quiet.
-struct EmptiedAfter {
-    ~EmptiedAfter() { faults::clearMemoryFiles(); }
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const EmptiedAfter emptied;
+    const fuzzing::EmptiedAfter emptied;
     const uint8_t options = data[0];
     const uint8_t which = data[1];
     const PsFileKind& kind = psFileKinds[(options & 7) % 6];

@@ -11,6 +11,7 @@
 
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
+#include "file_table.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
@@ -37,12 +38,6 @@ inline void check(bool ok, const std::string& what) {
 inline std::string_view viewOf(const Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
-
-// Empties the file table when a run ends, so every run frees what it took
-// and libFuzzer's leak check stays quiet.
-struct EmptiedAfter {
-    ~EmptiedAfter() { faults::clearMemoryFiles(); }
-};
 
 // An empty folder, and nothing else, in the file table.
 inline void emptyFolder() {
