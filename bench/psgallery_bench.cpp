@@ -8,6 +8,7 @@
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
+#include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/graphics/graphics.hpp"
 #include "support.hpp"
@@ -19,12 +20,10 @@ using namespace psgallery;
 
 struct Directory {
     std::string home = pc::dos::currentDirectory();
+    pc::testing::TempFolder folder;
     std::string path;
-    explicit Directory(const char* tag) : path(testing::makeTempDir(tag)) { pc::dos::changeDirectory(path); }
-    ~Directory() {
-        pc::dos::changeDirectory(home);
-        testing::removeTree(path);
-    }
+    explicit Directory(const char* tag) : folder(tag), path(folder.dir()) { pc::dos::changeDirectory(path); }
+    ~Directory() { pc::dos::changeDirectory(home); }
 };
 
 // One run of the program that shows the directory's only file and leaves.
@@ -46,7 +45,7 @@ BENCHMARK(ImagePageOfNinePictures)->Unit(benchmark::kMicrosecond);
 
 void FontPage(benchmark::State& state) {
     Directory dir("bench-font");
-    testing::writeBytes(dir.path + "FONT.PFN", testing::fontFile(5, 20, 30));
+    testing::writeBytes(dir.path + "FONT.PFN", testing::fontFile(PsFileType::OldPsFont, 20, 30));
     showAndLeave(state);
 }
 BENCHMARK(FontPage)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,7 @@
 #include "verbomat/engine/scores.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <benchmark/benchmark.h>

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace psgallery;
     const Bytes bytes(data, data + size);
-    for (const uint8_t type : {OldPsFont, NewPsFont}) {
-        const std::string name = "F" + std::string(listedExtensions[type]);
+    for (const PsFileType type : {PsFileType::OldPsFont, PsFileType::NewPsFont}) {
+        const std::string name = "F" + std::string(kindOf(type).listedExtension);
         testing::writeBytes(folder + name, bytes);
         hl::install();
         // Every character may need a page of its own, twice over after Up.

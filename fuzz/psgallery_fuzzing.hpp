@@ -9,6 +9,7 @@
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
+#include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
 #include "support.hpp"
 
@@ -30,11 +31,14 @@ inline void check(bool ok, const std::string& what) {
     std::abort();
 }
 
+inline pc::testing::TempFolder* temporary = nullptr;
+
 inline void makeFolder(const std::string& tag) {
-    folder = testing::makeTempDir(tag);
-    check(!folder.empty(), "cannot make a temporary folder");
+    temporary = new pc::testing::TempFolder(tag);
+    check(temporary->made(), "cannot make a temporary folder");
+    folder = temporary->dir();
     home = pc::dos::currentDirectory();
-    std::atexit([] { testing::removeTree(folder); });
+    std::atexit([] { temporary->remove(); });
 }
 
 // psgallery started in the folder with the script set up; it must end.

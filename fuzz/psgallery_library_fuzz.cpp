@@ -7,13 +7,13 @@
 //   then the name file's bytes, then the data file's bytes.
 // The folder holds only that library, so psgallery opens it at start-up; it
 // is paged through with the display's keys, left with Esc, and psgallery
-// ended with Esc in the browser. Afterwards no handle may be open and the
-// files must hold what they held, but for the two changes opening may make.
+// ended with Esc in the browser. Afterwards no handle may be open, the files
+// must hold what they held, and a missing companion must still be missing.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,7 +23,6 @@
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "psgallery_fuzzing.hpp"
-#include "side_effects.hpp"
 #include "support.hpp"
 
 namespace {
@@ -37,14 +36,16 @@ std::string inSmallLetters(std::string_view extension) {
     return name;
 }
 
-void viewAs(uint8_t type, uint8_t flags, const Bytes& names, const Bytes& pictures) {
+void viewAs(psgallery::PsFileType type, uint8_t flags, const Bytes& names, const Bytes& pictures) {
     using namespace psgallery;
     const bool lone = flags & 1;
     const bool small = flags & 4;
-    const std::string listed = "F" + (small ? inSmallLetters(listedExtensions[type]) : std::string(listedExtensions[type]));
-    const bool listedIsNames = type == OldPs;
-    const std::string_view companionExtension = listedIsNames ? dataExtensions[type] : nameExtensions[type];
-    // A missing companion is made in the listed file's case.
+    const PsFileKind& kind = kindOf(type);
+    const std::string listed =
+        "F" + (small ? inSmallLetters(kind.listedExtension) : std::string(kind.listedExtension));
+    const bool listedIsNames = type == PsFileType::OldPs;
+    const std::string_view companionExtension = listedIsNames ? kind.dataExtension : kind.nameExtension;
+    // A missing companion would be looked for in the listed file's case.
     const std::string companion =
         "F" + (lone && small ? inSmallLetters(companionExtension) : std::string(companionExtension));
     const Bytes& listedBytes = listedIsNames ? names : pictures;
@@ -64,20 +65,15 @@ void viewAs(uint8_t type, uint8_t flags, const Bytes& names, const Bytes& pictur
     hl::keys({key::End, key::PgUp, key::Left, key::Up, key::Right, key::Down, key::Home, key::Esc, key::Esc});
     fuzzing::runInFolder();
 
-    // A read-only empty library cannot take its header unless we are root.
-    const bool mayStayEmpty = (flags & 8) && geteuid() != 0;
-    const Bytes listedAfter = testing::readBytes(folder + listed);
-    const Bytes wanted = testing::bytesAfterOpening(listed, listedBytes);
-    check(listedAfter == wanted || (mayStayEmpty && listedAfter == listedBytes), "the listed file changed");
+    check(testing::readBytes(folder + listed) == listedBytes, "the listed file changed");
     if (!companionFolder) {
-        const std::optional<Bytes> before = lone ? std::nullopt : std::optional<Bytes>(companionBytes);
         struct stat st {};
-        check(stat((folder + companion).c_str(), &st) == 0, "the companion file is missing");
-        check(testing::readBytes(folder + companion) == testing::bytesAfterOpening(companion, before),
-              "the companion file changed");
+        const bool exists = stat((folder + companion).c_str(), &st) == 0;
+        check(exists != lone, lone ? "a missing companion file was made" : "the companion file is gone");
+        if (!lone) check(testing::readBytes(folder + companion) == companionBytes, "the companion file changed");
     }
-    testing::removeTree(folder + listed);
-    testing::removeTree(folder + companion);
+    std::filesystem::remove_all(folder + listed);
+    std::filesystem::remove_all(folder + companion);
     pc::dos::takeError();
 }
 
@@ -94,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t nameLength = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
     const Bytes names(data + 3, data + 3 + nameLength);
     const Bytes pictures(data + 3 + nameLength, data + size);
-    for (uint8_t type = psgallery::OldPs; type <= psgallery::PMaster; ++type) viewAs(type, flags, names, pictures);
+    for (const psgallery::PsFileKind& kind : psgallery::psFileKinds)
+        if (psgallery::isPictureLibrary(kind.type)) viewAs(kind.type, flags, names, pictures);
     return 0;
 }

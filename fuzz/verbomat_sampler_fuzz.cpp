@@ -9,8 +9,9 @@
 #include "pc/keys.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
+#include "verbomat/engine/comment.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <cstdint>
@@ -61,13 +62,13 @@ bool inScale(int16_t score) { return score >= 0 && score <= 100; }
 // Scores and the comment of a complete sample's counts.
 void scoreAndCompose(verbomat::EvaluationKind kind, const verbomat::SampleCounts& counts) {
     using namespace verbomat;
-    report = ReportState{};
+    report = Evaluation{};
     report.counts = counts;
     computeScores(report.counts, report.derived, report.scores);
     const Scores& s = report.scores;
     check(inScale(s.readingEaseScore) && inScale(s.humanInterestScore) && inScale(s.negativityScore),
           "score off the scale");
-    const std::vector<std::string> lines = composeComment(kind);
+    const std::vector<std::string> lines = composeComment(kind, report);
     check(lines.size() <= 7, "comment longer than its seven rows");
     for (const std::string& line : lines) check(line.size() <= commentWidth, "comment line wider than its box");
 }
@@ -119,7 +120,7 @@ void evaluateInProgram(verbomat::EvaluationKind kind) {
     const int32_t handles = pc::dos::openHandleCount();
     const pc::headless::RunResult r = pc::headless::run([&] {
         shell = ShellState{};
-        report = ReportState{};
+        report = Evaluation{};
         initScreen();
         shell.currentDirectory = folder + "/";
         shell.currentDrive = "/";

@@ -1,5 +1,6 @@
 // DOS services over POSIX calls.
 #include "pc/dos.hpp"
+#include "pc/dos_sys.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +9,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/syscall.h>
 #include <fnmatch.h>
 #include <map>
 #include <mntent.h>
@@ -32,6 +31,18 @@ int16_t fail(int errnoValue, const std::string& path) {
 
 void ok() { pending = 0; }
 
+// A call interrupted by a signal is made again; EINTR never reaches a caller.
+bool failed(long result) { return result < 0; }
+bool failed(const void* result) { return result == nullptr; }
+template <typename Call>
+auto again(Call call) {
+    for (;;) {
+        errno = 0;
+        const auto result = call();
+        if (!failed(result) || errno != EINTR) return result;
+    }
+}
+
 int descriptorOf(Handle h) {
     const auto it = handles.find(h);
     if (it == handles.end()) {
@@ -50,33 +61,81 @@ uint32_t packedTime(time_t t) {
     return (date << 16) | clock;
 }
 
-// The attribute byte from lstat/stat results; false when nothing is there.
-bool attributesFor(const std::string& path, uint8_t& attr, struct stat* info) {
-    struct stat st {};
-    attr = 0;
-    const std::string name = nameOf(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
-    const bool hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
-    if (stat(path.c_str(), &st) != 0) {
-        struct stat link {};
-        if (lstat(path.c_str(), &link) != 0) {
-            fail(errno, path);
-            return false;
-        }
-        attr = attrSystem;  // a broken link
-        if (hidden) attr |= attrHidden;
-        if (info != nullptr) *info = link;
+// Where an entry is: a name relative to an open directory, or a path
+// (dirFd AT_FDCWD). owner is set when the file system is known to be mounted
+// for writing: the user whose write bit then settles the read-only bit of
+// their own files (every file's for root).
+struct EntryAt {
+    int dirFd;
+    const char* name;
+    bool knownOwner = false;
+    uid_t owner = 0;
+};
+
+// The user, when the owner's write bit settles what they may write.
+EntryAt entriesOf(int dirFd) {
+    EntryAt at{dirFd, nullptr};
+    const uid_t user = getuid();
+    at.knownOwner = user == geteuid() && !sys::readOnlyFileSystem(dirFd);
+    at.owner = user;
+    return at;
+}
+
+bool hiddenName(std::string_view name) { return !name.empty() && name[0] == '.' && name != "." && name != ".."; }
+
+// A regular file the user cannot write: no owner's write bit, or a real
+// check where the owner's bit does not settle it (someone else's file, a
+// read-only mount).
+bool readOnly(const struct stat& st, const EntryAt& at) {
+    if ((st.st_mode & S_IWUSR) == 0) return true;
+    if (at.knownOwner && (at.owner == 0 || st.st_uid == at.owner)) return false;
+    return again([&] { return sys::faccessat(at.dirFd, at.name, W_OK, 0); }) != 0;
+}
+
+// The attribute byte of an entry; false (code pending) when nothing is
+// there. type is the directory record's d_type (DT_UNKNOWN for a path): a
+// directory or a special file is known by it alone, and info is left zero
+// for it unless wantInfo; a regular file needs one stat for its read-only
+// bit, a link one to see what it points to (and one more when it is broken).
+bool attributesAt(const EntryAt& at, unsigned char type, bool hidden, bool wantInfo, uint8_t& attr,
+                  struct stat& info) {
+    info = {};
+    attr = hidden ? attrHidden : 0;
+    if (!wantInfo && type == DT_DIR) {
+        attr |= attrDirectory;
         return true;
     }
-    if (S_ISDIR(st.st_mode)) {
-        attr = attrDirectory;
-    } else if (S_ISREG(st.st_mode)) {
-        attr = attrArchive;
-        const bool ownerWrite = (st.st_mode & S_IWUSR) != 0;
-        if (!ownerWrite || access(path.c_str(), W_OK) != 0) attr |= attrReadOnly;
-    } else {
-        attr = attrSystem;
+    if (!wantInfo && type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
+        attr |= attrSystem;
+        return true;
     }
-    if (hidden) attr |= attrHidden;
+    const int follow = type == DT_REG || type == DT_DIR ? AT_SYMLINK_NOFOLLOW : 0;
+    if (again([&] { return sys::fstatat(at.dirFd, at.name, &info, follow); }) != 0) {
+        if (follow != 0 ||
+            again([&] { return sys::fstatat(at.dirFd, at.name, &info, AT_SYMLINK_NOFOLLOW); }) != 0) {
+            fail(errno, at.dirFd == AT_FDCWD ? at.name : "");
+            return false;
+        }
+        attr |= attrSystem;  // a broken link
+        return true;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        attr |= attrDirectory;
+    } else if (S_ISREG(info.st_mode)) {
+        attr |= attrArchive;
+        if (readOnly(info, at)) attr |= attrReadOnly;
+    } else {
+        attr |= attrSystem;
+    }
+    return true;
+}
+
+// The attribute byte of a path.
+bool attributesFor(const std::string& path, uint8_t& attr, struct stat* info) {
+    const std::string name = nameOf(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+    struct stat st {};
+    if (!attributesAt(EntryAt{AT_FDCWD, path.c_str()}, DT_UNKNOWN, hiddenName(name), true, attr, st))
+        return false;
     if (info != nullptr) *info = st;
     return true;
 }
@@ -115,7 +174,8 @@ int16_t codeForErrno(int errnoValue, const std::string& path) {
         const std::string dir = directoryOf(path);
         if (!dir.empty()) {
             struct stat st {};
-            if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return errPathNotFound;
+            if (again([&] { return sys::stat(dir.c_str(), &st); }) != 0 || !S_ISDIR(st.st_mode))
+                return errPathNotFound;
         }
         return errFileNotFound;
     }
@@ -140,14 +200,14 @@ int16_t codeForErrno(int errnoValue, const std::string& path) {
     case ENXIO:
     case ENODEV: return errNotReady;
     case EFBIG: return errFileSizeOverflow;
-    default: return static_cast<int16_t>(std::clamp(errnoValue, 1, 32767));
+    default: return static_cast<int16_t>(unlistedErrno + std::clamp(errnoValue, 1, 32767 - unlistedErrno));
     }
 }
 
 // --------------------------------------------------------------- directories
 std::string currentDirectory() {
     std::string buffer(PATH_MAX, '\0');
-    if (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (again([&] { return sys::getcwd(buffer.data(), buffer.size()); }) == nullptr) {
         fail(errno, ".");
         return "/";
     }
@@ -162,7 +222,7 @@ bool changeDirectory(const std::string& path) {
         pending = errPathNotFound;
         return false;
     }
-    if (chdir(path.c_str()) != 0) {
+    if (again([&] { return sys::chdir(path.c_str()); }) != 0) {
         const int e = errno;
         // A missing directory is a missing path, not a missing file.
         pending = e == ENOENT ? errPathNotFound : codeForErrno(e, path);
@@ -196,7 +256,9 @@ std::string normalisePath(const std::string& path, const std::string& base) {
         if (full.empty() || full.back() != '/') full += '/';
         full += path;
     }
-    const bool trailing = !full.empty() && (full.back() == '/' || path == "." || path == ".." ||
+    // A path ending in "." or ".." names a directory as surely as one ending in "/".
+    const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
+    const bool trailing = !full.empty() && (full.back() == '/' || last == "." || last == ".." ||
                                             path == "~" || path.empty());
     std::vector<std::string> parts;
     size_t i = 0;
@@ -234,7 +296,7 @@ std::string nameOf(const std::string& path) {
 
 std::string mountPointOf(const std::string& path) {
     struct stat target {};
-    if (stat(path.c_str(), &target) != 0) return "/";
+    if (again([&] { return sys::stat(path.c_str(), &target); }) != 0) return "/";
     std::string best = "/";
     FILE* table = setmntent("/proc/self/mounts", "r");
     if (table == nullptr) return best;
@@ -246,7 +308,7 @@ std::string mountPointOf(const std::string& path) {
         if (dir.back() != '/') dir += '/';
         if (wanted.rfind(dir, 0) != 0 || dir.size() < bestLength) continue;
         struct stat st {};
-        if (stat(entry->mnt_dir, &st) == 0 && st.st_dev == target.st_dev) {
+        if (again([&] { return sys::stat(entry->mnt_dir, &st); }) == 0 && st.st_dev == target.st_dev) {
             best = dir;
             bestLength = dir.size();
         }
@@ -266,29 +328,46 @@ int16_t findFirst(const std::string& pattern, uint8_t attrMask, Search& search) 
     const std::string dir = directoryOf(pattern);
     const std::string namePattern = nameOf(pattern);
     const std::string openPath = dir.empty() ? "." : dir;
-    DIR* d = opendir(openPath.c_str());
+    DIR* d = again([&] { return sys::opendir(openPath.c_str()); });
     if (d == nullptr) {
         const int e = errno;
         pending = e == ENOENT ? errPathNotFound : codeForErrno(e, openPath);
         return pending;
     }
-    while (const dirent* ent = readdir(d)) {
-        const std::string name = ent->d_name;
-        if (name == "." || name == "..") continue;
-        if (!matchesPattern(namePattern, name)) continue;
+    EntryAt at = entriesOf(sys::dirfd(d));
+    for (;;) {
+        const dirent* ent = again([&] { return sys::readdir(d); });
+        if (ent == nullptr) break;
+        const std::string_view name = ent->d_name;
+        if (name == "." || name == ".." || !matchesPattern(namePattern, ent->d_name)) continue;
+        // What the directory record tells already can rule an entry out
+        // before any stat.
+        const bool hidden = hiddenName(name);
+        const unsigned char type = ent->d_type;
+        if (hidden && (attrMask & attrHidden) == 0) continue;
+        if (type == DT_DIR && (attrMask & attrDirectory) == 0) continue;
         uint8_t attr = 0;
         struct stat st {};
-        if (!attributesFor(dir + name, attr, &st)) continue;
+        at.name = ent->d_name;
+        if (!attributesAt(at, type, hidden, false, attr, st)) continue;
         if (!matchesMask(attr, attrMask)) continue;
         DirEntry entry;
         entry.name = name;
         entry.attr = attr;
-        entry.time = packedTime(st.st_mtime);
-        entry.size = static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
-        if ((attr & attrDirectory) != 0) entry.size = 0;
+        if ((attr & attrDirectory) == 0) {
+            entry.time = st.st_mtime != 0 ? packedTime(st.st_mtime) : 0;
+            entry.size = static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+        }
         search.entries.push_back(std::move(entry));
     }
-    closedir(d);
+    const int readError = errno;
+    sys::closedir(d);
+    // A listing cut short by the disk is an error, not a shorter directory.
+    if (readError != 0) {
+        search = Search{};
+        pending = codeForErrno(readError, openPath);
+        return pending;
+    }
     std::sort(search.entries.begin(), search.entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return findNext(search);
@@ -337,7 +416,7 @@ Handle adopt(int fd) {
 // Only regular files are opened: a FIFO or device would block or stream.
 bool regularOrMissing(int fd, const std::string&) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) return false;
+    if (again([&] { return sys::fstat(fd, &st); }) != 0) return false;
     return S_ISREG(st.st_mode);
 }
 
@@ -346,9 +425,9 @@ bool regularOrMissing(int fd, const std::string&) {
 Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
     if (openedReadOnly != nullptr) *openedReadOnly = mode == OpenMode::Read;
     const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = again([&] { return sys::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0); });
     if (fd < 0 && mode == OpenMode::ReadWrite && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = again([&] { return sys::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0); });
         if (fd >= 0 && openedReadOnly != nullptr) *openedReadOnly = true;
     }
     if (fd < 0) {
@@ -357,18 +436,18 @@ Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
     }
     if (!regularOrMissing(fd, path)) {
         struct stat st {};
-        const bool isDir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-        ::close(fd);
+        const bool isDir = again([&] { return sys::fstat(fd, &st); }) == 0 && S_ISDIR(st.st_mode);
+        sys::close(fd);
         pending = isDir ? errAccessDenied : errFileNotFound;
         return noHandle;
     }
     // Back to blocking reads for a regular file.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    sys::makeBlocking(fd);
     return adopt(fd);
 }
 
 Handle create(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = again([&] { return sys::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666); });
     if (fd < 0) {
         fail(errno, path);
         return noHandle;
@@ -377,7 +456,7 @@ Handle create(const std::string& path) {
 }
 
 Handle createNew(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = again([&] { return sys::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
     if (fd < 0) {
         fail(errno == EEXIST ? EACCES : errno, path);
         return noHandle;
@@ -392,10 +471,7 @@ int32_t read(Handle h, void* buffer, int32_t count) {
         ok();
         return 0;
     }
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, buffer, static_cast<size_t>(count));
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = again([&] { return sys::read(fd, buffer, static_cast<size_t>(count)); });
     if (got < 0) {
         fail(errno, "");
         return 0;
@@ -410,9 +486,8 @@ int32_t write(Handle h, const void* buffer, int32_t count) {
     int32_t done = 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t put = ::write(fd, bytes + done, static_cast<size_t>(count - done));
+        const ssize_t put = again([&] { return sys::write(fd, bytes + done, static_cast<size_t>(count - done)); });
         if (put < 0) {
-            if (errno == EINTR) continue;
             fail(errno, "");
             return done;
         }
@@ -425,7 +500,7 @@ int32_t write(Handle h, const void* buffer, int32_t count) {
 bool seek(Handle h, int32_t position) {
     const int fd = descriptorOf(h);
     if (fd < 0) return false;
-    if (position < 0 || lseek(fd, position, SEEK_SET) < 0) {
+    if (position < 0 || again([&] { return sys::lseek(fd, position, SEEK_SET); }) < 0) {
         fail(position < 0 ? EINVAL : errno, "");
         return false;
     }
@@ -436,7 +511,7 @@ bool seek(Handle h, int32_t position) {
 int32_t position(Handle h) {
     const int fd = descriptorOf(h);
     if (fd < 0) return -1;
-    const off_t at = lseek(fd, 0, SEEK_CUR);
+    const off_t at = again([&] { return sys::lseek(fd, 0, SEEK_CUR); });
     if (at < 0) {
         fail(errno, "");
         return -1;
@@ -449,7 +524,7 @@ int32_t fileSize(Handle h) {
     const int fd = descriptorOf(h);
     if (fd < 0) return -1;
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (again([&] { return sys::fstat(fd, &st); }) != 0) {
         fail(errno, "");
         return -1;
     }
@@ -461,7 +536,8 @@ bool close(Handle h) {
     const int fd = descriptorOf(h);
     if (fd < 0) return false;
     handles.erase(h);
-    if (::close(fd) != 0 && errno != EINTR) {
+    // The descriptor is gone even when close fails; EINTR is no failure.
+    if (sys::close(fd) != 0 && errno != EINTR) {
         fail(errno, "");
         return false;
     }
@@ -472,14 +548,13 @@ bool close(Handle h) {
 bool rename(const std::string& from, const std::string& to, bool replace) {
     int result = 0;
     if (replace) {
-        result = ::rename(from.c_str(), to.c_str());
+        result = again([&] { return sys::rename(from.c_str(), to.c_str()); });
     } else {
-        result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                                            RENAME_NOREPLACE));
+        result = again([&] { return sys::renameNoReplace(from.c_str(), to.c_str()); });
         // A file system without the flag: a hard link never replaces either.
         if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            result = ::link(from.c_str(), to.c_str());
-            if (result == 0) ::unlink(from.c_str());
+            result = again([&] { return sys::link(from.c_str(), to.c_str()); });
+            if (result == 0) again([&] { return sys::unlink(from.c_str()); });
         }
     }
     if (result != 0) {
@@ -491,7 +566,7 @@ bool rename(const std::string& from, const std::string& to, bool replace) {
 }
 
 bool removeFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0) {
+    if (again([&] { return sys::unlink(path.c_str()); }) != 0) {
         fail(errno, path);
         return false;
     }
@@ -500,7 +575,7 @@ bool removeFile(const std::string& path) {
 }
 
 bool makeDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) != 0) {
+    if (again([&] { return sys::mkdir(path.c_str(), 0777); }) != 0) {
         fail(errno == EEXIST ? EACCES : errno, path);
         return false;
     }

@@ -33,6 +33,13 @@ constexpr int16_t errWriteProtected = 150;
 constexpr int16_t errNotReady = 152;
 constexpr int16_t errFileSizeOverflow = 242;
 
+// An errno with no DOS code of its own is pending as unlistedErrno + errno,
+// so that it never reads as the listed DOS code of the same number (EXDEV
+// is 18, as "no more files" is).
+constexpr int16_t unlistedErrno = 0x4000;
+// The errno an unlisted code stands for, or 0 for a DOS code.
+constexpr int errnoOfUnlisted(int16_t code) { return code > unlistedErrno ? code - unlistedErrno : 0; }
+
 // The pending error code; taking it clears it.
 int16_t takeError();
 // Looks without clearing.
@@ -70,8 +77,11 @@ bool attributesOf(const std::string& path, uint8_t& attr);
 struct DirEntry {
     std::string name;  // the name as stored, bytes unchanged
     uint8_t attr = 0;
-    uint32_t time = 0;  // DOS packed date and time
-    int32_t size = 0;   // capped at 2^31-1
+    // A regular file's DOS packed date and time and its size (capped at
+    // 2^31-1). A search leaves both 0 for other entries: their bits come
+    // from the directory record alone, without a stat.
+    uint32_t time = 0;
+    int32_t size = 0;
 };
 
 // Directory search. The pattern is a directory followed by a name pattern

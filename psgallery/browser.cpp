@@ -109,19 +109,25 @@ void scanDirectory(const std::string& directory) {
     browser.fileEntries.clear();
     if (directory != "/") browser.dirEntries.emplace_back(prevDir);
     dos::Search search;
-    for (int16_t code = dos::findFirst(directory + "*", dos::attrDirectory, search);
-         code == 0 && dirCount() < maxDirEntries && fileCount() < maxFileEntries; code = dos::findNext(search)) {
+    // The caps limit what is listed, never what is found: files after the
+    // 100th directory still count, and the 400 files kept are the first by
+    // name whatever order the disk gives them in.
+    for (int16_t code = dos::findFirst(directory + "*", dos::attrDirectory, search); code == 0;
+         code = dos::findNext(search)) {
         const dos::DirEntry& entry = search.found;
         if (entry.attr == dos::attrDirectory) {
-            browser.dirEntries.push_back(entry.name + "/");
+            if (dirCount() < maxDirEntries) browser.dirEntries.push_back(entry.name + "/");
             continue;
         }
         if (entry.attr & (dos::attrDirectory | dos::attrSystem | dos::attrHidden)) continue;
-        const uint8_t type = typeOfListedName(entry.name);
-        if (type == 0) continue;
+        const PsFileType type = typeOfListedName(entry.name);
+        if (type == PsFileType::None) continue;
         const auto at = std::lower_bound(browser.fileEntries.begin(), browser.fileEntries.end(), entry.name,
                                          [](const FileEntry& e, const std::string& name) { return e.name < name; });
+        if (at - browser.fileEntries.begin() >= maxFileEntries) continue;
+        if (isPngImage(directory + entry.name)) continue;
         browser.fileEntries.insert(at, FileEntry{entry.name, baseNameOf(entry.name), type});
+        if (fileCount() > maxFileEntries) browser.fileEntries.pop_back();
     }
     dos::takeError();
 }
@@ -158,7 +164,7 @@ void drawFileList() {
                 const FileEntry& entry = browser.fileEntries[browser.fileTop + r - 2];
                 // Long Linux names are cut so one blank stays before the type name.
                 drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, 10), 13));
-                drawTextAt(232, rowTextY(r), typeNames[entry.type]);
+                drawTextAt(232, rowTextY(r), kindOf(entry.type).typeName);
             } else {
                 drawTextAt(128, rowTextY(r), std::string(23, ' '));
             }
@@ -304,7 +310,7 @@ void runProgram() {
     setBarWidth(112);
     detectMouse();
     browser.currentDirectory = dos::currentDirectory();
-    browser.selection = Selection{" ", 0};
+    browser.selection = Selection{" ", PsFileType::None};
     bool firstPass = true;
     setVideoMode(4, 1);
     while (!browser.selection.name.empty()) {
@@ -318,7 +324,7 @@ void runProgram() {
         firstPass = false;
         const Selection chosen = browser.selection;
         if (chosen.name.empty()) break;
-        if (chosen.type >= OldPs && chosen.type <= PMaster)
+        if (isPictureLibrary(chosen.type))
             showImageLibrary(browser.currentDirectory, chosen.name, chosen.type);
         else
             showPsFont(browser.currentDirectory, chosen.name, chosen.type);

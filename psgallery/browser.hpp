@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "psgallery/formats/library_file.hpp"
 #include "psgallery/graphics/graphics.hpp"
 
 namespace psgallery {
@@ -18,12 +19,12 @@ constexpr int visibleRows = 11;
 struct FileEntry {
     std::string name;      // the full name as listed
     std::string baseName;  // the name without its last extension
-    uint8_t type = 0;
+    PsFileType type = PsFileType::None;
 };
 
 struct Selection {
     std::string name;  // empty: the program ends
-    uint8_t type = 0;
+    PsFileType type = PsFileType::None;
 };
 
 struct Browser {

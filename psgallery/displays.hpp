@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "psgallery/formats/library_file.hpp"
+
 namespace psgallery {
 
 // The name shown for a listed file: its base name, cut to the width the
 // screens give it.
 std::string shownBaseName(std::string_view listedName, size_t width);
 
-void showImageLibrary(const std::string& directory, std::string_view listedName, uint8_t type);
-void showPsFont(const std::string& directory, std::string_view listedName, uint8_t type);
+void showImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type);
+void showPsFont(const std::string& directory, std::string_view listedName, PsFileType type);
 
 }  // namespace psgallery

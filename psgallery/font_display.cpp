@@ -79,14 +79,14 @@ void drawCharacter(FontDisplay& d, int code) {
 
 }  // namespace
 
-void showPsFont(const std::string& directory, std::string_view listedName, uint8_t type) {
+void showPsFont(const std::string& directory, std::string_view listedName, PsFileType type) {
     FontDisplay d;
     clearScreen();
     setTextColours(2, 3);
     drawShadowBox(20, 0, 299, 14, 0, 2, 3);
     writeCentred(3, "Brightleaf's PS Font Display");
     setTextColours(2, 0);
-    writeCentred(16, shownBaseName(listedName, 8) + "  " + std::string(typeNames[type]));
+    writeCentred(16, shownBaseName(listedName, 8) + "  " + std::string(kindOf(type).typeName));
     d.font = loadPsFont(dataPathOf(directory, listedName, type), type);
     int widest = 0;
     int tallest = 0;

@@ -27,7 +27,7 @@ struct ImageDisplay {
 int cellX(int k) { return 44 + 92 * (k % 3); }
 int cellY(int k) { return 21 + 63 * (k / 3); }
 
-void buildScreen(ImageDisplay& d, const std::string& directory, std::string_view listedName, uint8_t type) {
+void buildScreen(ImageDisplay& d, const std::string& directory, std::string_view listedName, PsFileType type) {
     clearScreen();
     setTextColours(2, 3);
     drawShadowBox(0, 0, 37, 135, 0, 2, 3);
@@ -102,7 +102,7 @@ std::string shownBaseName(std::string_view listedName, size_t width) {
     return shown.substr(0, std::min(shown.size(), width));
 }
 
-void showImageLibrary(const std::string& directory, std::string_view listedName, uint8_t type) {
+void showImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type) {
     ImageDisplay d;
     // Both files are closed however the display is left.
     struct Closer {

@@ -82,18 +82,20 @@ Bytes readCopy(const std::string& path) {
 }
 
 // One type: the copy (and its companion) alone in the type's folder, viewed.
-void view(const std::string& folder, uint8_t type, const Bytes& bytes, const std::string& original, Tally& tally) {
+void view(const std::string& folder, psgallery::PsFileType type, const Bytes& bytes, const std::string& original,
+          Tally& tally) {
     using namespace psgallery;
-    const std::string listed = "SOAK" + std::string(listedExtensions[type]);
+    const PsFileKind& kind = kindOf(type);
+    const std::string listed = "SOAK" + std::string(kind.listedExtension);
     std::string companion;
-    if (type == OldPs) companion = "SOAK" + std::string(dataExtensions[type]);
-    else if (type <= PMaster) companion = "SOAK" + std::string(nameExtensions[type]);
+    if (type == PsFileType::OldPs) companion = "SOAK" + std::string(kind.dataExtension);
+    else if (isPictureLibrary(type)) companion = "SOAK" + std::string(kind.nameExtension);
     if (!writeCopy(folder + listed, bytes) || (!companion.empty() && !writeCopy(folder + companion, bytes))) {
         fail(tally, original, "cannot write the copy");
         return;
     }
     hl::install();
-    if (type <= PMaster) {
+    if (isPictureLibrary(type)) {
         hl::keys({key::PgDn, key::PgDn, key::PgDn, key::End, key::Left, key::Home, key::Esc, key::Esc});
     } else {
         // Any key per page of the character set, then Esc in the browser.
@@ -106,8 +108,7 @@ void view(const std::string& folder, uint8_t type, const Bytes& bytes, const std
     if (!r.exited) fail(tally, original, "psgallery did not end" + as + ": " + r.failure.substr(0, r.failure.find('\n')));
     if (pc::dos::openHandleCount() != 0) fail(tally, original, "a handle was left open" + as);
     const Bytes after = readCopy(folder + listed);
-    const bool gainedHeader = bytes.empty() && (type == NewPs || type == HiresPs) && after.size() == 10;
-    if (after != bytes && !gainedHeader) fail(tally, original, "the copy changed" + as);
+    if (after != bytes) fail(tally, original, "the copy changed" + as);
     if (!companion.empty() && readCopy(folder + companion) != bytes) fail(tally, original, "the companion changed" + as);
     unlink((folder + listed).c_str());
     if (!companion.empty()) unlink((folder + companion).c_str());
@@ -133,10 +134,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string work = pattern + "/";
-    std::vector<std::string> folders(psgallery::listedExtensions.size());
-    for (uint8_t type = psgallery::OldPs; type <= psgallery::NewPsFont; ++type) {
-        folders[type] = work + "type" + std::to_string(type) + "/";
-        fs::create_directory(folders[type]);
+    std::vector<std::string> folders;
+    for (const psgallery::PsFileKind& kind : psgallery::psFileKinds) {
+        folders.push_back(work + "type" + std::to_string(static_cast<int>(kind.type)) + "/");
+        fs::create_directory(folders.back());
     }
     const std::string home = pc::dos::currentDirectory();
     Tally tally;
@@ -152,9 +153,9 @@ int main(int argc, char** argv) {
             ++tally.unreadable;
             return;
         }
-        for (uint8_t type = psgallery::OldPs; type <= psgallery::NewPsFont; ++type) {
-            pc::dos::changeDirectory(folders[type]);
-            view(folders[type], type, bytes, path, tally);
+        for (size_t k = 0; k < psgallery::psFileKinds.size(); ++k) {
+            pc::dos::changeDirectory(folders[k]);
+            view(folders[k], psgallery::psFileKinds[k].type, bytes, path, tally);
         }
         ++tally.files;
         tally.emptyFiles += bytes.empty();

@@ -12,6 +12,7 @@
 #include "pc/headless/headless.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
+#include "verbomat/engine/comment.hpp"
 #include "verbomat/shell/report.hpp"
 #include "file_walk.hpp"
 
@@ -80,6 +81,8 @@ bool soakFile(const std::string& path, Tally& tally) {
             fail(tally, path, r.failure.substr(0, r.failure.find('\n')).c_str());
             return true;
         }
+        // A failed read: the file cannot be read through.
+        if (outcomes[k] == SampleOutcome::ReadFailed) return false;
         if (!validOutcome(outcomes[k])) fail(tally, path, "outcome is none of the three");
     }
     const SampleCounts& c = counts[0];
@@ -94,18 +97,19 @@ bool soakFile(const std::string& path, Tally& tally) {
         case SampleOutcome::Rejected: ++tally.rejected; outcomeName = "Rejected"; break;
         case SampleOutcome::TooShort: ++tally.tooShort; outcomeName = "TooShort"; break;
         case SampleOutcome::Complete: ++tally.complete; outcomeName = "Complete"; break;
+        case SampleOutcome::ReadFailed: break;
     }
     if (listing) std::printf("%-8s %4d words %3d sentences  %s\n", outcomeName, c.words, c.sentences, path.c_str());
     if (outcomes[0] == SampleOutcome::Complete && c.sentences > 0) {
         for (int k = 0; k < 3; ++k) {
-            report = ReportState{};
+            report = Evaluation{};
             report.counts = counts[k];
             computeScores(report.counts, report.derived, report.scores);
             const Scores& s = report.scores;
             if (!inScale(s.readingEaseScore) || !inScale(s.humanInterestScore) || !inScale(s.negativityScore)) {
                 fail(tally, path, "a score off the scale");
             }
-            const std::vector<std::string> lines = composeComment(kinds[k]);
+            const std::vector<std::string> lines = composeComment(kinds[k], report);
             bool fits = lines.size() <= 7;
             for (const std::string& line : lines) fits = fits && line.size() <= commentWidth;
             if (!fits) fail(tally, path, "the comment does not fit its box");

@@ -1,8 +1,11 @@
 // verbomat: a writing-style evaluator for text files, in a terminal.
 #include "pc/command_line.hpp"
+#include "pc/dos.hpp"
+#include "verbomat/batch/report_command.hpp"
 #include "pc/terminal/terminal.hpp"
 #include "verbomat/shell/shell.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,11 +14,23 @@ namespace {
 constexpr pc::ProgramInfo info{
     "verbomat",
     VERBOMAT_VERSION,
-    "[OPTION]...",
+    "[--no-mouse] [FILE|DIR]\n"
+    "--report [REPORT-OPTION]... FILE...",
     "Rates a text file for reading ease, human interest or negativity.\n"
-    "Start it in a folder of text files.\n",
-    "  -h, --help     show this help and exit\n"
-    "  --version      show the version and exit\n",
+    "Full screen, it starts in DIR, or with FILE selected and previewed, or in\n"
+    "the current folder. With --report it scores each FILE (- for standard\n"
+    "input) without screens and prints a table.\n",
+    "  --no-mouse       do not ask the terminal for mouse reports (verbomat never\n"
+    "                   reads the mouse)\n"
+    "  --report         score the files and print the results; the exit status\n"
+    "                   is 0 when every file was scored and met every --min\n"
+    "  --measure M      report: only measure M: reading-ease, human-interest or\n"
+    "                   negativity (may be repeated; all three by default)\n"
+    "  --json           report: JSON Lines: one object per file and measure\n"
+    "  --comment        report: each score's comment below its row\n"
+    "  --min M=N        report: fail when a file scores below N for measure M\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n",
     "Keys (any other key beeps):\n"
     "  Enter         title screen: begin; menu bar: open the menu;\n"
     "                in a menu: run the item\n"
@@ -34,15 +49,82 @@ constexpr pc::ProgramInfo info{
     "  Enter                    change to the path: absolute, relative, or ~/...\n"
     "  Esc                      keep the current directory\n"};
 
+constexpr pc::OptionSpec options[] = {{"--no-mouse", false}, {"--report", false}, {"--measure", true},
+                                      {"--json", false},     {"--comment", false}, {"--min", true}};
+
+// The start for an operand: a directory to start in, or a document (which
+// need not exist: opening it gives the message a pick would) in a directory
+// that must.
+bool startPointFor(const std::string& operand, verbomat::StartPoint& start) {
+    const std::string path = pc::dos::normalisePath(operand, pc::dos::currentDirectory());
+    uint8_t attr = 0;
+    const bool exists = pc::dos::attributesOf(path, attr);
+    pc::dos::takeError();
+    if (exists && (attr & pc::dos::attrDirectory) != 0) {
+        start.directory = path.ends_with('/') ? path : path + "/";
+        return true;
+    }
+    start.directory = pc::dos::directoryOf(path);
+    start.document = pc::dos::nameOf(path);
+    const bool folder = pc::dos::attributesOf(start.directory, attr) && (attr & pc::dos::attrDirectory) != 0;
+    pc::dos::takeError();
+    return folder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info))
-        pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
+    bool report = false;
+    verbomat::ReportRequest request;
+    std::string reportOnly;  // the first option that needs --report
+    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
+        const std::string& option = arg.option;
+        if (option.empty()) {
+            request.files.push_back(arg.value);
+        } else if (option == "--report") {
+            report = true;
+        } else if (option == "--measure") {
+            const auto measure = verbomat::measureNamed(arg.value);
+            if (!measure) pc::usageError(info, "unknown measure '" + pc::escapeControls(arg.value) + "'");
+            if (std::find(request.measures.begin(), request.measures.end(), *measure) == request.measures.end())
+                request.measures.push_back(*measure);
+        } else if (option == "--min") {
+            const auto minimum = verbomat::minimumNamed(arg.value);
+            if (!minimum) pc::usageError(info, "--min wants MEASURE=SCORE, not '" + pc::escapeControls(arg.value) + "'");
+            request.minimums.push_back(*minimum);
+        } else if (option == "--json") {
+            request.json = true;
+        } else if (option == "--comment") {
+            request.comment = true;
+        }
+        // --no-mouse: verbomat never asks for the mouse.
+        if (option != "--no-mouse" && option != "--report" && !option.empty() && reportOnly.empty()) reportOnly = option;
+    }
+    if (report) {
+        if (request.files.empty()) pc::usageError(info, "--report needs at least one FILE");
+        for (const verbomat::Minimum& minimum : request.minimums) {
+            if (!request.measures.empty() && std::find(request.measures.begin(), request.measures.end(),
+                                                       minimum.measure) == request.measures.end())
+                pc::usageError(info, "--min for " + std::string(verbomat::measureName(minimum.measure)) +
+                                         ", a measure not asked for");
+        }
+        return verbomat::runReport(request, stdout, stderr);
+    }
+    if (!reportOnly.empty()) pc::usageError(info, "option '" + reportOnly + "' needs --report");
+    if (request.files.size() > 1)
+        pc::usageError(info, "unexpected argument '" + pc::escapeControls(request.files[1]) + "'");
+    const bool haveOperand = !request.files.empty();
+    const std::string operand = haveOperand ? request.files.front() : std::string();
+    verbomat::StartPoint start;
+    if (haveOperand && !startPointFor(operand, start)) {
+        std::fprintf(stderr, "verbomat: cannot start in '%s': no such directory\n",
+                     pc::escapeControls(operand).c_str());
+        return 1;
+    }
     std::string error;
     if (!pc::terminal::start({.mouse = false}, &error)) {
         std::fprintf(stderr, "verbomat: %s\n", error.c_str());
         return 1;
     }
-    verbomat::runProgram();
+    verbomat::runProgram(start);
 }

@@ -45,6 +45,20 @@ constexpr std::array<int16_t, 16> palette256 = [] {
 
 static_assert(palette256[6] == 130, "brown must stay brown (AF5F00)");
 
+// Backgrounds light enough that text on them reads as dark on light: light
+// grey, and the bright ones but blue and dark grey.
+constexpr std::array<bool, 16> lightBackground = [] {
+    std::array<bool, 16> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const uint32_t rgb = pcPaletteRgb[i];
+        const uint32_t luma = (299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000;
+        t[i] = luma >= 128;
+    }
+    return t;
+}();
+
+static_assert(lightBackground[7] && !lightBackground[3] && !lightBackground[8] && !lightBackground[9]);
+
 }  // namespace
 
 ColourDepth depthFor(int colours, bool noColour) {
@@ -67,19 +81,17 @@ int16_t terminalColour(uint8_t pcColour, ColourDepth depth) {
     return -1;
 }
 
-Look lookOf(uint8_t attr, ColourDepth depth) {
+Look lookOf(uint8_t attr, ColourDepth depth, bool canBlink) {
     Look look;
-    look.blink = (attr & 0x80) != 0;
+    look.blink = canBlink && (attr & 0x80) != 0;
     const uint8_t fg = attr & 0x0F;
-    const uint8_t bg = (attr >> 4) & 0x07;
+    const uint8_t bg = canBlink ? (attr >> 4) & 0x07 : attr >> 4;
     if (depth == ColourDepth::Monochrome) {
-        // As a monochrome adapter shows attributes: 70h reverse, 01h
-        // underlined, 00h nothing, bit 3 bright.
         look.foreground = -1;
         look.background = -1;
-        look.reverse = bg == 7;
+        look.invisible = fg == bg;
+        look.reverse = lightBackground[bg];
         look.underline = !look.reverse && (fg & 7) == 1;
-        look.invisible = (attr & 0x77) == 0 || (look.reverse && (fg & 7) == 7);
         look.bold = (fg & 8) != 0;
         return look;
     }

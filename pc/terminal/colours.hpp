@@ -34,6 +34,12 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-Look lookOf(uint8_t attr, ColourDepth depth);
+// How an attribute looks. Where the terminal cannot blink, bit 7 is a
+// bright background instead, as the PC's own no-blink mode shows it.
+// Without colours a cell stays readable whenever foreground and background
+// differ: a light background is reverse video, a bright foreground bold, a
+// blue one underlined on a dark background, and only foreground equal to
+// background is blank.
+Look lookOf(uint8_t attr, ColourDepth depth, bool canBlink = true);
 
 }  // namespace pc::terminal

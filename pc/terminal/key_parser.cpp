@@ -1,7 +1,11 @@
 #include "pc/terminal/key_parser.hpp"
 
+#include <algorithm>
+
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
+
+#include <algorithm>
 
 namespace pc::terminal {
 
@@ -266,9 +270,19 @@ void ground(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out)
 
 }  // namespace
 
+uint32_t escapeDelayFrom(const char* value) {
+    if (value == nullptr || *value == 0) return escapeDelayMs;
+    uint32_t ms = 0;
+    for (const char* c = value; *c != 0; ++c) {
+        if (*c < '0' || *c > '9') return escapeDelayMs;
+        ms = std::min<uint32_t>(ms * 10 + static_cast<uint32_t>(*c - '0'), escapeDelayMaxMs * 10);
+    }
+    return std::clamp(ms, escapeDelayMinMs, escapeDelayMaxMs);
+}
+
 void feed(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out) {
     // A sequence the clock has already ended does not swallow this byte.
-    if (p.state != State::Ground && now - p.escapeAt >= escapeDelayMs) timeout(p, now, out);
+    if (p.state != State::Ground && now - p.escapeAt >= p.escapeDelay) timeout(p, now, out);
 
     switch (p.state) {
     case State::Ground:
@@ -364,7 +378,7 @@ void feed(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out) {
 }
 
 void timeout(KeyParser& p, uint32_t now, std::vector<InputEvent>& out) {
-    if (p.state == State::Ground || now - p.escapeAt < escapeDelayMs) return;
+    if (p.state == State::Ground || now - p.escapeAt < p.escapeDelay) return;
     const State was = p.state;
     const bool bare = p.bodyLength == 0;
     reset(p);
@@ -376,7 +390,7 @@ void timeout(KeyParser& p, uint32_t now, std::vector<InputEvent>& out) {
 int32_t msUntilTimeout(const KeyParser& p, uint32_t now) {
     if (p.state == State::Ground) return -1;
     const uint32_t spent = now - p.escapeAt;
-    return spent >= escapeDelayMs ? 0 : static_cast<int32_t>(escapeDelayMs - spent);
+    return spent >= p.escapeDelay ? 0 : static_cast<int32_t>(p.escapeDelay - spent);
 }
 
 }  // namespace pc::terminal

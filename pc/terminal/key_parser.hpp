@@ -8,8 +8,15 @@
 
 namespace pc::terminal {
 
-// An Esc with nothing after it for this long is the Esc key itself.
+// An Esc with nothing after it for this long is the Esc key itself, unless
+// ESCDELAY says otherwise.
 constexpr uint32_t escapeDelayMs = 40;
+constexpr uint32_t escapeDelayMinMs = 5;     // below this a sequence split by the line falls apart
+constexpr uint32_t escapeDelayMaxMs = 1000;  // above it Esc feels dead
+
+// The delay an ESCDELAY value (milliseconds) asks for, held to the range
+// above; the default when it is unset, empty or not a number.
+uint32_t escapeDelayFrom(const char* value);
 
 struct InputEvent {
     enum class Kind : uint8_t { Key, Mouse };
@@ -32,6 +39,7 @@ struct KeyParser {
     char32_t codePoint = 0;   // UTF-8 being gathered
     uint8_t utf8Left = 0;
     uint8_t buttons = 0;      // mouse buttons held, as the reports told
+    uint32_t escapeDelay = escapeDelayMs;
 };
 
 void feed(KeyParser& parser, uint8_t byte, uint32_t now_ms, std::vector<InputEvent>& out);

@@ -57,4 +57,54 @@ TEST(Colours, AttributesOnEightColoursAndMonochrome) {
     EXPECT_EQ(lookOf(0x07, ColourDepth::Monochrome), (Look{-1, -1}));
 }
 
+// Every attribute, with and without blink: readable exactly when foreground
+// and background differ, so no text vanishes without colours.
+TEST(Colours, MonochromeKeepsEveryAttributeReadable) {
+    for (bool canBlink : {true, false}) {
+        for (int a = 0; a < 256; ++a) {
+            const auto attr = static_cast<uint8_t>(a);
+            const int fg = a & 0x0F;
+            const int bg = canBlink ? (a >> 4) & 7 : a >> 4;
+            const Look look = lookOf(attr, ColourDepth::Monochrome, canBlink);
+            SCOPED_TRACE(testing::Message() << "attribute " << std::hex << a << (canBlink ? " blink" : " no blink"));
+            EXPECT_EQ(look.invisible, fg == bg);
+            EXPECT_EQ(look.bold, fg >= 8);
+            EXPECT_EQ(look.blink, canBlink && a >= 0x80);
+            if (bg <= 7) {
+                EXPECT_EQ(look.reverse, bg == 7);  // of the dark eight only light grey
+            }
+        }
+    }
+    struct Row {
+        uint8_t attr;
+        bool canBlink;
+        Look look;  // foreground, background, bold, blink, underline, reverse, invisible
+    };
+    const Row rows[] = {
+        {0x7F, true, {-1, -1, true, false, false, true, false}},   // white on grey: the report
+        {0x70, true, {-1, -1, false, false, false, true, false}},  // black on grey
+        {0x77, true, {-1, -1, false, false, false, true, true}},   // grey on grey
+        {0x1E, true, {-1, -1, true, false, false, false, false}},  // yellow on blue
+        {0x01, true, {-1, -1, false, false, true, false, false}},  // blue on black underlined
+        {0xA0, true, {-1, -1, false, true, false, false, false}},  // black on green, blinking
+        {0xA0, false, {-1, -1, false, false, false, true, false}}, // black on light green
+        {0xF7, false, {-1, -1, false, false, false, true, false}}, // grey on white
+        {0x8F, false, {-1, -1, true, false, false, false, false}}, // white on dark grey
+        {0x99, false, {-1, -1, true, false, true, false, true}},   // light blue on light blue
+    };
+    for (const Row& r : rows) EXPECT_EQ(lookOf(r.attr, ColourDepth::Monochrome, r.canBlink), r.look) << std::hex << int(r.attr);
+}
+
+// Without blink, bit 7 brightens the background in colour as well.
+TEST(Colours, NoBlinkGivesABrightBackground) {
+    const Look seat = lookOf(0xA0, ColourDepth::Full256, false);
+    EXPECT_FALSE(seat.blink);
+    EXPECT_EQ(seat.background, terminalColour(10, ColourDepth::Full256));
+    EXPECT_EQ(seat.foreground, terminalColour(0, ColourDepth::Full256));
+    EXPECT_EQ(lookOf(0xA0, ColourDepth::Sixteen, false).background, 10);
+    EXPECT_EQ(lookOf(0xA0, ColourDepth::Eight, false).background, 2);  // no bright backgrounds there
+    EXPECT_TRUE(lookOf(0xA0, ColourDepth::Full256, true).blink);
+    EXPECT_EQ(lookOf(0xA0, ColourDepth::Full256, true).background, terminalColour(2, ColourDepth::Full256));
+}
+
 }  // namespace

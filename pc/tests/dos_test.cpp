@@ -1,4 +1,5 @@
 #include "pc/dos.hpp"
+#include "pc/dos_faults.hpp"
 #include "pc/testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,49 @@ TEST(DosErrors, ErrnoMapsToTheDosCodeOfTheSameMeaning) {
     } cases[] = {
         {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EACCES, 5}, {EPERM, 5}, {EMFILE, 4}, {ENFILE, 4},
         {EBADF, 6}, {ENOMEM, 8}, {EINVAL, 12}, {EROFS, 150}, {EIO, 100}, {ENOSPC, 101},
-        {ENOMEDIUM, 152}, {ENXIO, 152}, {ENODEV, 152}, {EFBIG, 242}, {EXDEV, EXDEV}, {0, 0},
+        {ENOMEDIUM, 152}, {ENXIO, 152}, {ENODEV, 152}, {EFBIG, 242}, {0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(dos::codeForErrno(c.errnoValue, "/tmp/x"), c.code) << "errno " << c.errnoValue;
+    // An errno with no code of its own stays apart from the DOS code of the
+    // same number: EXDEV is 18, and 18 is "no more files".
+    const int16_t crossDevice = dos::codeForErrno(EXDEV, "/tmp/x");
+    EXPECT_NE(crossDevice, dos::errNoMoreFiles);
+    EXPECT_EQ(dos::errnoOfUnlisted(crossDevice), EXDEV);
+    EXPECT_EQ(dos::errnoOfUnlisted(dos::errNoMoreFiles), 0);
 
     // A missing file is 2; a missing directory on the way is 3.
     EXPECT_EQ(dos::codeForErrno(ENOENT, "/tmp/no-such-file-here"), 2);
     EXPECT_EQ(dos::codeForErrno(ENOENT, "/no-such-directory-here/file"), 3);
+}
+
+TEST(DosPaths, NormaliseResolvesLikeAShellsCd) {
+    const std::string home = dos::homeDirectory();
+    const struct {
+        const char* path;
+        const char* base;
+        std::string expected;
+    } cases[] = {
+        {"notes.txt", "/home/ann/", "/home/ann/notes.txt"},
+        {"notes.txt", "/home/ann", "/home/ann/notes.txt"},
+        {"../bob/x", "/home/ann/", "/home/bob/x"},
+        {"..", "/home/ann/", "/home/"},
+        {"..", "/", "/"},
+        {"../../../..", "/home/ann/", "/"},
+        {".", "/home/ann/", "/home/ann/"},
+        {"./a/./b/.", "/", "/a/b/"},
+        {"a/b/..", "/", "/a/"},
+        {"", "/home/ann/", "/home/ann/"},
+        {"/", "/home/ann/", "/"},
+        {"//usr///share//", "/home/", "/usr/share/"},
+        {"/usr/./lib/../share", "/", "/usr/share"},
+        {"sub/", "/tmp/", "/tmp/sub/"},
+        {"~", "/tmp/", home},
+        {"~/docs/a.txt", "/tmp/", home + "docs/a.txt"},
+        {"~/../x", "/tmp/", dos::normalisePath(home + "../x", "/")},
+        {"~ann/x", "/tmp/", "/tmp/~ann/x"},  // no user lookup: a name like any other
+        {"a~/b", "/tmp/", "/tmp/a~/b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::normalisePath(c.path, c.base), c.expected) << c.path << " in " << c.base;
 }
 
 // A directory holding one entry of each kind the attribute bits tell apart.
@@ -101,6 +138,19 @@ TEST_F(DosAttributes, SearchMasksChooseWhatIsListed) {
     EXPECT_EQ(dos::findFirst(dir + "readonly.txt", 0, s), 0);
     EXPECT_EQ(s.found.attr, 0x21);
     EXPECT_EQ(s.found.size, 1);
+}
+
+// The directory record tells directories and special files apart without a
+// stat; regular files need one for their read-only bit, links one to follow
+// and a broken link one more.
+TEST_F(DosAttributes, SearchStatsOnlyWhatTheBitsNeed) {
+    namespace faults = pc::dos::faults;
+    faults::reset();
+    search(dos::attrAnyFile);
+    EXPECT_EQ(faults::callCount(faults::Call::Stat), 3 + 1 + 2);
+    faults::reset();
+    search(0);
+    EXPECT_EQ(faults::callCount(faults::Call::Stat), 2 + 1 + 2);
 }
 
 }  // namespace

@@ -107,6 +107,35 @@ TEST(KeyParser, LoneEscIsDecidedByTheClock) {
     EXPECT_EQ(out[0].keyWord, 0x1E61);
 }
 
+TEST(KeyParser, EscDelayFromTheEnvironment) {
+    struct DelayCase {
+        const char* value;
+        uint32_t ms;
+    };
+    const DelayCase cases[] = {
+        {nullptr, 40}, {"", 40}, {"25", 25}, {"100", 100}, {"0", 5}, {"3", 5}, {"1000", 1000},
+        {"1001", 1000}, {"99999999999999999999", 1000}, {"-5", 40}, {"20ms", 40}, {" 20", 40}, {"abc", 40},
+    };
+    for (const DelayCase& c : cases)
+        EXPECT_EQ(pc::terminal::escapeDelayFrom(c.value), c.ms) << (c.value == nullptr ? "(unset)" : c.value);
+
+    // A longer delay keeps a slow sequence whole and Esc waits for it.
+    KeyParser p;
+    p.escapeDelay = 200;
+    std::vector<InputEvent> out;
+    pc::terminal::feed(p, 0x1B, 1000, out);
+    pc::terminal::timeout(p, 1150, out);
+    EXPECT_EQ(pc::terminal::msUntilTimeout(p, 1150), 50);
+    pc::terminal::feed(p, '[', 1150, out);
+    pc::terminal::feed(p, 'B', 1150, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].keyWord, pc::key::Down);
+    pc::terminal::feed(p, 0x1B, 2000, out);
+    pc::terminal::timeout(p, 2200, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].keyWord, pc::key::Esc);
+}
+
 TEST(KeyParser, MouseReportsGiveButtonsAndCell) {
     KeyParser p;
     std::vector<InputEvent> out;

@@ -9,20 +9,6 @@ namespace dos = pc::dos;
 
 namespace {
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-// The last extension with its dot, or empty.
-std::string_view extensionOf(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    return name.substr(dot);
-}
-
 // The wanted extension written letter by letter in the case of the model's.
 std::string inCaseOf(std::string_view wanted, std::string_view model) {
     std::string out(wanted);
@@ -38,11 +24,46 @@ void forget() { dos::takeError(); }
 
 }  // namespace
 
-uint8_t typeOfListedName(std::string_view name) {
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view extensionOf(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return name.substr(dot);
+}
+
+PsFileType typeOfListedName(std::string_view name) {
     const std::string_view extension = extensionOf(name);
-    for (uint8_t code = 1; code < listedExtensions.size(); ++code)
-        if (sameLetters(extension, listedExtensions[code])) return code;
-    return 0;
+    for (const PsFileKind& kind : psFileKinds)
+        if (sameLetters(extension, kind.listedExtension)) return kind.type;
+    return PsFileType::None;
+}
+
+PsFileType typeOfLibraryName(std::string_view name) {
+    const std::string_view extension = extensionOf(name);
+    for (const PsFileKind& kind : psFileKinds)
+        if (sameLetters(extension, kind.listedExtension) || sameLetters(extension, kind.dataExtension) ||
+            (!kind.nameExtension.empty() && sameLetters(extension, kind.nameExtension)))
+            return kind.type;
+    return PsFileType::None;
+}
+
+bool isPngImage(const std::string& path) {
+    constexpr uint8_t signature[8]{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    uint8_t start[8]{};
+    int32_t got = 0;
+    const dos::Handle file = dos::open(path, dos::OpenMode::Read);
+    if (file != dos::noHandle) {
+        got = dos::read(file, start, sizeof start);
+        dos::close(file);
+    }
+    forget();
+    return got == static_cast<int32_t>(sizeof start) && std::equal(start, start + 8, signature);
 }
 
 std::string baseNameOf(std::string_view name) {
@@ -68,14 +89,14 @@ std::string companionPath(const std::string& directory, std::string_view listedN
     return directory + preferred;
 }
 
-std::string dataPathOf(const std::string& directory, std::string_view listedName, uint8_t type) {
-    if (type == OldPs) return companionPath(directory, listedName, dataExtensions[type]);
+std::string dataPathOf(const std::string& directory, std::string_view listedName, PsFileType type) {
+    if (type == PsFileType::OldPs) return companionPath(directory, listedName, kindOf(type).dataExtension);
     return directory + std::string(listedName);
 }
 
-std::string namePathOf(const std::string& directory, std::string_view listedName, uint8_t type) {
-    if (type == OldPs) return directory + std::string(listedName);
-    if (type < nameExtensions.size() && type != 0) return companionPath(directory, listedName, nameExtensions[type]);
+std::string namePathOf(const std::string& directory, std::string_view listedName, PsFileType type) {
+    if (type == PsFileType::OldPs) return directory + std::string(listedName);
+    if (isPictureLibrary(type)) return companionPath(directory, listedName, kindOf(type).nameExtension);
     return {};
 }
 
@@ -85,27 +106,16 @@ LibraryFile openLibraryFile(const std::string& path, uint16_t recordSize) {
     const bool found = dos::findExact(path);
     const std::string name = dos::nameOf(path);
     const std::string_view extension = extensionOf(name);
-    if (sameLetters(extension, ".DAT")) library.kind = 1;
-    else if (sameLetters(extension, ".POG")) library.kind = 2;
-    else if (sameLetters(extension, ".PNG")) library.kind = 3;
-    else if (sameLetters(extension, ".SHP")) library.kind = 4;
+    for (const PsFileKind& kind : psFileKinds)
+        if (kind.recordSize != 0 && sameLetters(extension, kind.dataExtension)) library.kind = kind.type;
     library.recordSize = recordSize;
-    switch (library.kind) {
-    case 1: library.recordSize = 572; break;
-    case 2:
-    case 3: library.recordSize = 572; library.headerSize = 10; break;
-    case 4: library.recordSize = 577; library.recordData = 4; break;
-    default: break;
+    if (library.kind != PsFileType::None) {
+        library.recordSize = kindOf(library.kind).recordSize;
+        library.headerSize = kindOf(library.kind).headerSize;
+        library.recordData = kindOf(library.kind).bitmapOffset;
     }
-    uint8_t attr = 0;
-    if (found) {
-        // Falls back to reading where writing is refused, so read-only
-        // libraries still show their pictures.
-        library.file = dos::open(path, dos::OpenMode::ReadWrite);
-    } else if (!dos::attributesOf(path, attr)) {
-        library.file = dos::create(path);
-    }
-    // Anything else of that name (a directory, a device) is left alone.
+    // Only ever read: a missing file reads as empty and is never created.
+    if (found) library.file = dos::open(path, dos::OpenMode::Read);
     forget();
     library.recordBuffer.assign(std::max<uint16_t>(library.recordSize, 1), 0);
     library.recordCount = countRecords(library);
@@ -115,18 +125,12 @@ LibraryFile openLibraryFile(const std::string& path, uint16_t recordSize) {
 uint16_t countRecords(LibraryFile& library) {
     if (library.file == dos::noHandle || library.recordSize == 0) return 0;
     uint16_t count = 0;
-    if (library.kind == 2 || library.kind == 3) {
+    if (library.headerSize != 0) {
         uint8_t header[10]{};
         dos::seek(library.file, 0);
         const int32_t got = dos::read(library.file, header, sizeof header);
-        if (got == 0 && dos::fileSize(library.file) == 0) {
-            constexpr uint8_t fresh[10]{0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
-            dos::seek(library.file, 0);
-            dos::write(library.file, fresh, sizeof fresh);
-        } else if (got == static_cast<int32_t>(sizeof header)) {
-            count = static_cast<uint16_t>(header[8] | (header[9] << 8));
-        }
-        // A file of 1 to 9 bytes has no count word: it holds nothing.
+        // An empty file, or one of 1 to 9 bytes, has no count word: it holds nothing.
+        if (got == static_cast<int32_t>(sizeof header)) count = static_cast<uint16_t>(header[8] | (header[9] << 8));
     } else {
         const int32_t size = dos::fileSize(library.file);
         if (size > 0) count = static_cast<uint16_t>(size / library.recordSize);
@@ -153,7 +157,7 @@ void closeLibraryFile(LibraryFile& library) {
     forget();
 }
 
-ImageLibrary openImageLibrary(const std::string& directory, std::string_view listedName, uint8_t type) {
+ImageLibrary openImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type) {
     ImageLibrary library;
     library.names = openLibraryFile(namePathOf(directory, listedName, type), nameRecordBytes);
     library.pictures = openLibraryFile(dataPathOf(directory, listedName, type), bitmapBytes);

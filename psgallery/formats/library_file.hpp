@@ -12,25 +12,51 @@
 
 namespace psgallery {
 
-// Type codes of listed files (PsFileType).
-constexpr uint8_t OldPs = 1;
-constexpr uint8_t NewPs = 2;
-constexpr uint8_t HiresPs = 3;
-constexpr uint8_t PMaster = 4;
-constexpr uint8_t OldPsFont = 5;
-constexpr uint8_t NewPsFont = 6;
+// The kind of a listed file, told by its extension.
+enum class PsFileType : uint8_t { None, OldPs, NewPs, HiresPs, PMaster, OldPsFont, NewPsFont };
 
-constexpr std::array<std::string_view, 7> listedExtensions{"", ".NAM", ".POG", ".PNG", ".SHP", ".PFN", ".PNF"};
-constexpr std::array<std::string_view, 7> dataExtensions{"", ".DAT", ".POG", ".PNG", ".SHP", ".PFN", ".PNF"};
-constexpr std::array<std::string_view, 5> nameExtensions{"", ".NAM", ".PNM", ".PNM", ".SDR"};
-constexpr std::array<std::string_view, 7> typeNames{"        ",  "old PS   ", "new PS   ", "hires PS ",
-                                                    "PMaster  ", "Old PSfnt", "New PSfnt"};
+struct PsFileKind {
+    PsFileType type;
+    std::string_view listedExtension;  // the file the browser lists
+    std::string_view dataExtension;    // the file holding the pictures or glyphs
+    std::string_view nameExtension;    // captions; empty for character sets
+    std::string_view typeName;         // exactly 9 characters
+    uint16_t recordSize;               // bytes per picture record; 0 for character sets
+    uint16_t headerSize;               // bytes in front of the first record
+    uint16_t bitmapOffset;             // where the bitmap starts in a record
+};
+
+constexpr std::array<PsFileKind, 6> psFileKinds{{
+    {PsFileType::OldPs, ".NAM", ".DAT", ".NAM", "old PS   ", 572, 0, 0},
+    {PsFileType::NewPs, ".POG", ".POG", ".PNM", "new PS   ", 572, 10, 0},
+    {PsFileType::HiresPs, ".PNG", ".PNG", ".PNM", "hires PS ", 572, 10, 0},
+    {PsFileType::PMaster, ".SHP", ".SHP", ".SDR", "PMaster  ", 577, 0, 4},
+    {PsFileType::OldPsFont, ".PFN", ".PFN", "", "Old PSfnt", 0, 0, 0},
+    {PsFileType::NewPsFont, ".PNF", ".PNF", "", "New PSfnt", 0, 0, 0},
+}};
+
+// The row of a type other than None.
+constexpr const PsFileKind& kindOf(PsFileType type) { return psFileKinds[static_cast<size_t>(type) - 1]; }
+constexpr bool isPictureLibrary(PsFileType type) {
+    return type != PsFileType::None && kindOf(type).recordSize != 0;
+}
+constexpr bool isCharacterSet(PsFileType type) { return type != PsFileType::None && kindOf(type).recordSize == 0; }
 
 constexpr int bitmapBytes = 572;  // 88 x 52 one-bit pixels
 constexpr int nameRecordBytes = 16;
 
-// Type code of a directory entry's name by its last extension, any case.
-uint8_t typeOfListedName(std::string_view name);
+// The type of a directory entry's name by its last extension, any case.
+PsFileType typeOfListedName(std::string_view name);
+// The type of a file of a library by its last extension, whichever of its
+// files it is (.DAT, .PNM and .SDR included); None for another name. A .PNM
+// is taken as new PS; the caller decides between new and hires PS.
+PsFileType typeOfLibraryName(std::string_view name);
+// A file that begins with the PNG signature: an ordinary image, never a
+// hires PS library.
+bool isPngImage(const std::string& path);
+// The last extension with its dot, or empty.
+std::string_view extensionOf(std::string_view name);
+bool sameLetters(std::string_view a, std::string_view b);
 // The name without its last extension.
 std::string baseNameOf(std::string_view name);
 // The file beside a listed one with the same base name and the extension
@@ -38,11 +64,11 @@ std::string baseNameOf(std::string_view name);
 // exists or none does, else the existing one.
 std::string companionPath(const std::string& directory, std::string_view listedName, std::string_view extension);
 // Data and name file of a listed file (the name file is empty for fonts).
-std::string dataPathOf(const std::string& directory, std::string_view listedName, uint8_t type);
-std::string namePathOf(const std::string& directory, std::string_view listedName, uint8_t type);
+std::string dataPathOf(const std::string& directory, std::string_view listedName, PsFileType type);
+std::string namePathOf(const std::string& directory, std::string_view listedName, PsFileType type);
 
 struct LibraryFile {
-    uint8_t kind = 0;  // 1 .DAT, 2 .POG, 3 .PNG, 4 .SHP, 0 any other
+    PsFileType kind = PsFileType::None;  // the picture file of that type, None for a name file
     std::string path;
     pc::dos::Handle file = pc::dos::noHandle;
     uint16_t recordSize = 0;
@@ -64,7 +90,7 @@ struct ImageLibrary {
     LibraryFile pictures;
     uint16_t pictureCount = 0;
 };
-ImageLibrary openImageLibrary(const std::string& directory, std::string_view listedName, uint8_t type);
+ImageLibrary openImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type);
 
 // The 16 bytes without trailing zero bytes, then without trailing blanks.
 std::string captionOf(const uint8_t* record);

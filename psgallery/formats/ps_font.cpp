@@ -9,7 +9,7 @@ namespace psgallery {
 
 namespace dos = pc::dos;
 
-PsFont loadPsFont(const std::string& path, uint8_t type) {
+PsFont loadPsFont(const std::string& path, PsFileType type) {
     PsFont font;
     if (dos::findExact(path)) {
         const dos::Handle file = dos::open(path, dos::OpenMode::Read);
@@ -21,7 +21,7 @@ PsFont loadPsFont(const std::string& path, uint8_t type) {
         }
     }
     dos::takeError();
-    if (type == NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
+    if (type == PsFileType::NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
     return font;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "psgallery/formats/library_file.hpp"
+
 namespace psgallery {
 
 constexpr int fontHeaderBytes = 384;
@@ -28,7 +30,7 @@ struct Glyph {
 };
 
 // Reads the file at path (type 5 or 6); nothing is created or written.
-PsFont loadPsFont(const std::string& path, uint8_t type);
+PsFont loadPsFont(const std::string& path, PsFileType type);
 Glyph glyphOf(const PsFont& font, int code);
 
 }  // namespace psgallery

@@ -20,6 +20,7 @@ namespace {
 
 namespace hl = pc::headless;
 namespace key = pc::key;
+using enum PsFileType;
 
 class Browsing : public testing::InDirectory {
 protected:

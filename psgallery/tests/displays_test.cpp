@@ -2,6 +2,7 @@
 // running text, pages and prompts, run as the program runs them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "golden.hpp"
@@ -18,6 +19,7 @@ namespace {
 namespace hl = pc::headless;
 namespace key = pc::key;
 using testing::Bytes;
+using enum PsFileType;
 
 int cellX(int k) { return 44 + 92 * (k % 3); }
 int cellY(int k) { return 21 + 63 * (k / 3); }
@@ -59,7 +61,7 @@ TEST_F(ImagePaging, PagesMoveBySinglePicturesAndBeepWhenNothingMoves) {
     };
     for (const auto& c : cases) {
         hl::install();
-        testing::removeTree(dir + "LIB.DAT");
+        std::filesystem::remove(dir + "LIB.DAT");
         testing::writeOldPs(dir, "LIB", c.count);
         for (const uint16_t k : c.keys) hl::key(k);
         const hl::RunResult r = runProgram();
@@ -127,7 +129,7 @@ std::vector<int> drawnCodes() {
 using FontPages = testing::InDirectory;
 
 TEST_F(FontPages, RunningTextFillsFiveLinesThenAsksForAKey) {
-    testing::writeBytes(dir + "BIG.PFN", testing::fontFile(5, 20, 30));
+    testing::writeBytes(dir + "BIG.PFN", testing::fontFile(PsFileType::OldPsFont, 20, 30));
     hl::key(key::Space);
     const hl::RunResult r = runProgram();
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
@@ -139,7 +141,7 @@ TEST_F(FontPages, RunningTextFillsFiveLinesThenAsksForAKey) {
 }
 
 TEST_F(FontPages, TheFirstPage) {
-    testing::writeBytes(dir + "BIG.PFN", testing::fontFile(5, 20, 30));
+    testing::writeBytes(dir + "BIG.PFN", testing::fontFile(PsFileType::OldPsFont, 20, 30));
     const hl::RunResult r = runProgram();
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     const std::vector<int> codes = drawnCodes();
@@ -154,8 +156,8 @@ TEST_F(FontPages, TheFirstPage) {
 }
 
 TEST_F(FontPages, EscAtThePromptLeavesAtOnceAndUpStartsOver) {
-    testing::writeBytes(dir + "BIG.PNF", testing::fontFile(6, 20, 30));
-    testing::writeBytes(dir + "OTHER.PFN", testing::fontFile(5, 8, 8));
+    testing::writeBytes(dir + "BIG.PNF", testing::fontFile(PsFileType::NewPsFont, 20, 30));
+    testing::writeBytes(dir + "OTHER.PFN", testing::fontFile(PsFileType::OldPsFont, 8, 8));
     hl::keys({key::Right, key::Enter, key::Esc});  // BIG is first: Esc at its prompt
     hl::keys({key::Enter, key::Up});              // again, Up at the prompt
     const hl::RunResult r = runProgram();
@@ -169,7 +171,7 @@ TEST_F(FontPages, GapsAndCharactersTooNarrowToDraw) {
     const struct { int width; int height; int secondX; } cases[] = {{20, 30, 29}, {40, 10, 52}, {3, 8, 8}, {8, 8, 14}};
     for (const auto& c : cases) {
         hl::install();
-        testing::writeBytes(dir + "F.PFN", testing::fontFile(5, c.width, c.height));
+        testing::writeBytes(dir + "F.PFN", testing::fontFile(PsFileType::OldPsFont, c.width, c.height));
         const hl::RunResult r = runProgram();
         ASSERT_TRUE(r.scriptRanDry) << r.failure;
         EXPECT_TRUE(testing::showsScaledGlyph(4, 26, '!', c.width, c.height)) << c.width;
@@ -177,7 +179,7 @@ TEST_F(FontPages, GapsAndCharactersTooNarrowToDraw) {
     }
     // '"' one pixel wide takes no room; '#' two wide is drawn (its bitmap
     // emptied beyond the two columns) and takes two.
-    Bytes font = testing::fontFile(5, 8, 8);
+    Bytes font = testing::fontFile(PsFileType::OldPsFont, 8, 8);
     font[4 + 2] = 1;
     font[4 + 3] = 2;
     for (int r = 0; r < 8; ++r) font[384 + 16 + r] &= 0xC0;

@@ -4,37 +4,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <numeric>
 
 #include "pc/dos.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "psgallery/formats/ps_font.hpp"
+#include "pc/testing/temp_folder.hpp"
 #include "support.hpp"
 
 namespace psgallery {
 namespace {
 
 using testing::Bytes;
+using enum PsFileType;
 
 class Formats : public ::testing::Test {
 protected:
-    void SetUp() override { dir = testing::makeTempDir("formats"); }
-    void TearDown() override {
-        EXPECT_EQ(pc::dos::openHandleCount(), 0);
-        testing::removeTree(dir);
-    }
-    std::string dir;
+    void TearDown() override { EXPECT_EQ(pc::dos::openHandleCount(), 0); }
+    pc::testing::TempFolder folder{"psgallery-formats"};
+    std::string dir = folder.dir();
 };
 
 TEST(TypeTable, ListedNamesByTheirLastExtensionInAnyCase) {
-    const struct { const char* name; uint8_t type; } cases[] = {
-        {"CLIP.NAM", OldPs},   {"clip.pog", NewPs},  {"A.PNG", HiresPs},   {"x.Shp", PMaster},
-        {"F.PFN", OldPsFont},  {"f.pnf", NewPsFont}, {"my.clip.nam", OldPs}, {"CLIP.DAT", 0},
-        {"CLIP.PNM", 0},       {"CLIP.SDR", 0},      {"CLIP", 0},          {"NAM", 0},
-        {"CLIP.NAMX", 0},      {"CLIP.NAM.BAK", 0},  {"", 0},
+    // Listed, and as a file of a library (what --export takes).
+    const struct { const char* name; PsFileType listed; PsFileType library; } cases[] = {
+        {"CLIP.NAM", OldPs, OldPs},         {"clip.pog", NewPs, NewPs},       {"A.PNG", HiresPs, HiresPs},
+        {"x.Shp", PMaster, PMaster},        {"F.PFN", OldPsFont, OldPsFont},  {"f.pnf", NewPsFont, NewPsFont},
+        {"my.clip.nam", OldPs, OldPs},      {"CLIP.DAT", None, OldPs},        {"CLIP.PNM", None, NewPs},
+        {"clip.sdr", None, PMaster},        {"CLIP", None, None},             {"NAM", None, None},
+        {"CLIP.NAMX", None, None},          {"CLIP.NAM.BAK", None, None},     {"", None, None},
+        {".nam", None, None},
     };
-    for (const auto& c : cases) EXPECT_EQ(typeOfListedName(c.name), c.type) << c.name;
-    for (const auto name : typeNames) EXPECT_EQ(name.size(), name == typeNames[0] ? 8u : 9u);
+    for (const auto& c : cases) {
+        EXPECT_EQ(typeOfListedName(c.name), c.listed) << c.name;
+        EXPECT_EQ(typeOfLibraryName(c.name), c.library) << c.name;
+    }
+    for (const PsFileKind& kind : psFileKinds) {
+        EXPECT_EQ(kind.typeName.size(), 9u);
+        EXPECT_EQ(&kindOf(kind.type), &kind);
+        EXPECT_EQ(isPictureLibrary(kind.type), !kind.nameExtension.empty());
+    }
     EXPECT_EQ(baseNameOf("my.clip.nam"), "my.clip");
     EXPECT_EQ(baseNameOf("CLIP"), "CLIP");
 }
@@ -43,7 +53,7 @@ TEST_F(Formats, CompanionFilesKeepTheListedCasePatternOrTakeTheOneThatExists) {
     testing::writeBytes(dir + "odd.DAT", {});
     testing::writeBytes(dir + "both.dat", {});
     testing::writeBytes(dir + "both.DAT", {});
-    const struct { const char* listed; uint8_t type; const char* data; const char* names; } cases[] = {
+    const struct { const char* listed; PsFileType type; const char* data; const char* names; } cases[] = {
         {"CLIP.NAM", OldPs, "CLIP.DAT", "CLIP.NAM"},  {"clip.nam", OldPs, "clip.dat", "clip.nam"},
         {"Clip.Nam", OldPs, "Clip.Dat", "Clip.Nam"},  {"odd.nam", OldPs, "odd.DAT", "odd.nam"},
         {"both.nam", OldPs, "both.dat", "both.nam"},  {"CLIP.POG", NewPs, "CLIP.POG", "CLIP.PNM"},
@@ -123,21 +133,36 @@ TEST(Captions, TrailingZerosGoFirstThenTrailingBlanks) {
         EXPECT_EQ(captionOf(reinterpret_cast<const uint8_t*>(c.bytes.data())), c.caption);
 }
 
-TEST_F(Formats, OpeningFillsOnlyEmptyOrMissingFiles) {
+TEST_F(Formats, OpeningNeverWritesOrCreates) {
     testing::writeBytes(dir + "EMPTY.PNG", {});
-    LibraryFile png = openLibraryFile(dir + "EMPTY.PNG", 572);
-    EXPECT_EQ(png.recordCount, 0);
-    closeLibraryFile(png);
-    EXPECT_EQ(testing::readBytes(dir + "EMPTY.PNG"), (Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    testing::writeBytes(dir + "EMPTY.POG", {});
+    for (const char* name : {"EMPTY.PNG", "EMPTY.POG"}) {
+        LibraryFile file = openLibraryFile(dir + name, 572);
+        EXPECT_EQ(file.recordCount, 0) << name;
+        closeLibraryFile(file);
+        EXPECT_TRUE(testing::readBytes(dir + name).empty()) << name;
+    }
 
+    // A name file without its data file: 0 pictures, and no data file made.
     testing::writeBytes(dir + "CLIP.NAM", testing::nameFile(3));
     ImageLibrary library = openImageLibrary(dir, "CLIP.NAM", OldPs);
     EXPECT_EQ(library.pictureCount, 0);
+    readRecord(library.pictures, 1);
+    EXPECT_EQ(Bytes(library.pictures.data(), library.pictures.data() + 572), Bytes(572, 0));
     closeLibraryFile(library.names);
     closeLibraryFile(library.pictures);
-    EXPECT_TRUE(pc::dos::findExact(dir + "CLIP.DAT"));
-    EXPECT_EQ(testing::readBytes(dir + "CLIP.DAT").size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir + "CLIP.DAT"));
     EXPECT_EQ(testing::readBytes(dir + "CLIP.NAM"), testing::nameFile(3));
+
+    // A data file without its name file: blank captions, no name file made.
+    testing::writeBytes(dir + "LONE.SHP", testing::pictureRecords(2, 577, 4));
+    library = openImageLibrary(dir, "LONE.SHP", PMaster);
+    EXPECT_EQ(library.pictureCount, 2);
+    readRecord(library.names, 1);
+    EXPECT_EQ(captionOf(library.names.data()), "");
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+    EXPECT_FALSE(std::filesystem::exists(dir + "LONE.SDR"));
 
     // Something of that name that is no file is left alone.
     ASSERT_EQ(mkdir((dir + "BOX.DAT").c_str(), 0755), 0);
@@ -146,6 +171,24 @@ TEST_F(Formats, OpeningFillsOnlyEmptyOrMissingFiles) {
     EXPECT_EQ(library.pictureCount, 0);
     closeLibraryFile(library.names);
     closeLibraryFile(library.pictures);
+}
+
+TEST_F(Formats, OnlyAFileThatBeginsWithThePngSignatureIsAnImage) {
+    const Bytes signature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes photo = signature;
+    photo.resize(600, 7);
+    const struct { const char* name; Bytes bytes; bool image; } cases[] = {
+        {"photo.png", photo, true},
+        {"EXACT.PNG", signature, true},
+        {"SHORT.PNG", Bytes(signature.begin(), signature.end() - 1), false},
+        {"HIRES.PNG", testing::libraryHeader(0), false},
+        {"EMPTY.PNG", {}, false},
+    };
+    for (const auto& c : cases) {
+        testing::writeBytes(dir + c.name, c.bytes);
+        EXPECT_EQ(isPngImage(dir + c.name), c.image) << c.name;
+    }
+    EXPECT_FALSE(isPngImage(dir + "MISSING.PNG"));
 }
 
 TEST_F(Formats, AReadOnlyLibraryIsShownNotCountedEmpty) {
@@ -179,7 +222,7 @@ TEST_F(Formats, GlyphOffsetsOfBothFontKinds) {
     file[99 + 33] = 10;
     file[590] = 4;
     file[591] = 30;
-    const struct { uint8_t type; const char* name; uint16_t position; } cases[] = {
+    const struct { PsFileType type; const char* name; uint16_t position; } cases[] = {
         {OldPsFont, "OLD.PFN", 480}, {NewPsFont, "NEW.PNF", 817}};
     for (const auto& c : cases) {
         testing::writeBytes(dir + c.name, file);

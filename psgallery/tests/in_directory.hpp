@@ -8,6 +8,7 @@
 
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
+#include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
 #include "support.hpp"
 
@@ -17,19 +18,19 @@ class InDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         home = pc::dos::currentDirectory();
-        dir = makeTempDir("run");
+        dir = temporary.dir();
         ASSERT_TRUE(pc::dos::changeDirectory(dir));
         pc::headless::install();
     }
     void TearDown() override {
         pc::dos::changeDirectory(home);
-        removeTree(dir);
     }
     static pc::headless::RunResult runProgram() { return pc::headless::run([] { psgallery::runProgram(); }); }
     // Empties the directory; it stays the current one.
     void clearDirectory() {
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) removeTree(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
     }
+    pc::testing::TempFolder temporary{"psgallery-test"};
     std::string home;
     std::string dir;
 };

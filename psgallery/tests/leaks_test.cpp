@@ -1,7 +1,7 @@
-// Nothing leaks and nothing is lost: a thousand displays opened and closed
-// leave as many descriptors as before, and browsing a tree of libraries of
-// every kind leaves every file byte for byte as it was, but for a missing
-// companion made empty and an empty .POG or .PNG given its header.
+// Nothing leaks and nothing is written: a thousand displays opened and
+// closed leave as many descriptors as before, and browsing a tree of
+// libraries of every kind leaves every file byte for byte as it was and
+// makes none.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,7 +18,7 @@
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "screen_check.hpp"
-#include "side_effects.hpp"
+#include "hash_tree.hpp"
 
 namespace psgallery {
 namespace {
@@ -26,6 +26,7 @@ namespace {
 namespace hl = pc::headless;
 namespace key = pc::key;
 using testing::Bytes;
+using enum PsFileType;
 
 int openDescriptors() {
     int count = 0;
@@ -34,7 +35,7 @@ int openDescriptors() {
 }
 
 // count pictures of a library kind: the data file's bytes and the name file's.
-Bytes dataFile(uint8_t type, int count) {
+Bytes dataFile(PsFileType type, int count) {
     switch (type) {
     case OldPs: return testing::pictureRecords(count, 572, 0);
     case PMaster: return testing::pictureRecords(count, 577, 4);
@@ -47,22 +48,23 @@ Bytes dataFile(uint8_t type, int count) {
     }
 }
 
-std::string listedName(const std::string& base, uint8_t type) { return base + std::string(listedExtensions[type]); }
-std::string companionName(const std::string& base, uint8_t type) {
-    return base + std::string(type == OldPs ? dataExtensions[type] : nameExtensions[type]);
+std::string listedName(const std::string& base, PsFileType type) { return base + std::string(kindOf(type).listedExtension); }
+std::string companionName(const std::string& base, PsFileType type) {
+    return base + std::string(type == OldPs ? kindOf(type).dataExtension : kindOf(type).nameExtension);
 }
-const Bytes& listedPart(uint8_t type, const Bytes& data, const Bytes& names) { return type == OldPs ? names : data; }
-const Bytes& companionPart(uint8_t type, const Bytes& data, const Bytes& names) { return type == OldPs ? data : names; }
+const Bytes& listedPart(PsFileType type, const Bytes& data, const Bytes& names) { return type == OldPs ? names : data; }
+const Bytes& companionPart(PsFileType type, const Bytes& data, const Bytes& names) { return type == OldPs ? data : names; }
 
 using NoLeaks = testing::InDirectory;
 
 TEST_F(NoLeaks, AThousandImageDisplaysAndSomeFontDisplaysLeaveNoDescriptorOpen) {
     // One library alone in each folder, so psgallery opens it at start-up.
     std::vector<std::string> folders;
-    for (uint8_t type = OldPs; type <= NewPsFont; ++type) {
-        const std::string folder = dir + "T" + std::to_string(type) + "/";
+    for (const PsFileKind& kind : psFileKinds) {
+        const PsFileType type = kind.type;
+        const std::string folder = dir + "T" + std::to_string(static_cast<int>(type)) + "/";
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-        if (type <= PMaster) {
+        if (isPictureLibrary(type)) {
             const Bytes data = dataFile(type, 30);
             const Bytes names = testing::nameFile(30);
             testing::writeBytes(folder + listedName("LIB", type), listedPart(type, data, names));
@@ -72,7 +74,7 @@ TEST_F(NoLeaks, AThousandImageDisplaysAndSomeFontDisplaysLeaveNoDescriptorOpen) 
         }
         folders.push_back(folder);
     }
-    const std::string lone = dir + "LONE/";  // its name file is made at the first view
+    const std::string lone = dir + "LONE/";  // without its name file
     ASSERT_EQ(mkdir(lone.c_str(), 0755), 0);
     testing::writeBytes(lone + "LONE.PNG", dataFile(HiresPs, 12));
     folders.push_back(lone);
@@ -114,9 +116,9 @@ struct Library {
     int cutBytes = 0;       // taken off the data file (a third of it off the name file)
 };
 
-TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
+TEST_F(NoLeaks, BrowsingAndViewingLibrariesOfEveryKindChangesNoFile) {
     const std::vector<std::string> kindFolders{"FONTS", "HIRES", "NEW", "OLD", "PMASTER"};  // as listed
-    const uint8_t kindOf[] = {0, HiresPs, NewPs, OldPs, PMaster};
+    const PsFileType typeOf[] = {None, HiresPs, NewPs, OldPs, PMaster};
     // In their listed order.
     const std::vector<Library> libraries{
         {"EMPTY", 0, true}, {"GOOD", 12}, {"LONE", 10, false, true}, {"RO", 12, false, false, true},
@@ -124,7 +126,7 @@ TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
     };
     std::map<std::pair<size_t, size_t>, int> shownCounts;
     for (size_t k = 1; k < kindFolders.size(); ++k) {
-        const uint8_t type = kindOf[k];
+        const PsFileType type = typeOf[k];
         const std::string folder = dir + kindFolders[k] + "/";
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         for (size_t row = 0; row < libraries.size(); ++row) {
@@ -148,6 +150,12 @@ TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
         }
         // A data file whose name file is gone is not listed and not touched.
         if (type == OldPs) testing::writeBytes(folder + "ORPHAN.DAT", dataFile(OldPs, 2));
+        // A real photo is an ordinary image: not listed, not touched.
+        if (type == HiresPs) {
+            Bytes photo{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+            photo.resize(3000, 0x5A);
+            testing::writeBytes(folder + "PHOTO.PNG", photo);
+        }
     }
     const std::string fonts = dir + "FONTS/";
     ASSERT_EQ(mkdir(fonts.c_str(), 0755), 0);
@@ -159,12 +167,10 @@ TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
     testing::writeBytes(fonts + "OLDSET.PFN", oldSet);
     testing::writeBytes(fonts + "RO.PFN", oldSet);
     chmod((fonts + "RO.PFN").c_str(), 0444);
-    const std::vector<std::pair<std::string, uint8_t>> fontFiles{
+    const std::vector<std::pair<std::string, PsFileType>> fontFiles{
         {"CUT", OldPsFont}, {"EMPTY", NewPsFont}, {"NEWSET", NewPsFont}, {"OLDSET", OldPsFont}, {"RO", OldPsFont}};
 
     const testing::Hashes before = testing::hashTree(dir);
-    std::map<std::string, Bytes> bytesBefore;
-    for (const auto& entry : before) bytesBefore[entry.first] = testing::readBytes(dir + entry.first);
     // Each library: from the top folder into its kind's folder, to its row,
     // opened and paged; the run ends there with the display on the screen.
     for (size_t k = 0; k < kindFolders.size(); ++k) {
@@ -181,7 +187,7 @@ TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
             ASSERT_TRUE(r.scriptRanDry) << r.failure;
             EXPECT_EQ(pc::dos::openHandleCount(), 0);
             if (k == 0) {
-                const std::string title = fontFiles[row].first + "  " + std::string(typeNames[fontFiles[row].second]);
+                const std::string title = fontFiles[row].first + "  " + std::string(kindOf(fontFiles[row].second).typeName);
                 EXPECT_TRUE(testing::showsText(160 - 4 * static_cast<int>(title.size()), 16, title, 2, 0)) << title;
             } else {
                 const std::string title =
@@ -190,24 +196,11 @@ TEST_F(NoLeaks, BrowsingLibrariesOfEveryKindChangesOnlyWhatTheManualNames) {
             }
         }
     }
-    const testing::Hashes after = testing::hashTree(dir);
-
-    // What opening may have done, file by file.
-    testing::Hashes expected;
-    for (const auto& [path, bytes] : bytesBefore)
-        expected[path] = testing::hashOf(testing::bytesAfterOpening(std::filesystem::path(path).filename(), bytes));
-    for (size_t k = 1; k < kindFolders.size(); ++k)
-        expected[kindFolders[k] + "/" + companionName("LONE", kindOf[k])] =
-            testing::hashOf(testing::bytesAfterOpening("", std::nullopt));
-    for (const auto& [path, hash] : expected) {
-        const auto found = after.find(path);
-        if (found == after.end()) ADD_FAILURE() << path << " is gone";
-        else EXPECT_EQ(found->second, hash) << path << " holds other bytes";
-    }
-    for (const auto& entry : after) EXPECT_TRUE(expected.count(entry.first)) << entry.first << " was made";
-    // Both kinds of change did happen.
-    EXPECT_EQ(testing::readBytes(dir + "NEW/EMPTY.POG"), (Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(std::filesystem::exists(dir + "OLD/LONE.DAT"));
+    EXPECT_EQ(testing::hashTree(dir), before);
+    // The photo is not listed among the hires PS libraries.
+    scanDirectory(dir + "HIRES/");
+    for (const FileEntry& entry : browser.fileEntries) EXPECT_NE(entry.name, "PHOTO.PNG");
+    EXPECT_EQ(browser.fileEntries.size(), libraries.size());
 }
 
 }  // namespace

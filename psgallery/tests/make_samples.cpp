@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
     shapes.insert(shapes.end(), records.begin(), records.end());
     writeBytes(dir + "SHAPES.POG", shapes);
     writeBytes(dir + "SHAPES.PNM", nameFile(12));
-    writeBytes(dir + "FANCY.PFN", fontFile(5, 16, 16));
+    writeBytes(dir + "FANCY.PFN", fontFile(psgallery::PsFileType::OldPsFont, 16, 16));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -22,6 +23,7 @@ namespace {
 namespace hl = pc::headless;
 namespace key = pc::key;
 using testing::Bytes;
+using enum PsFileType;
 
 class BadInput : public testing::InDirectory {
 protected:
@@ -43,7 +45,7 @@ TEST_F(BadInput, EveryTypeTruncatedEmptyOrRandom) {
         for (auto& b : bytes) b = static_cast<uint8_t>(random());
         return bytes;
     };
-    Bytes goodFont = testing::fontFile(5, 16, 16);
+    Bytes goodFont = testing::fontFile(PsFileType::OldPsFont, 16, 16);
     Bytes goodPog = testing::libraryHeader(3);
     const Bytes records = testing::pictureRecords(3, 572, 0);
     goodPog.insert(goodPog.end(), records.begin(), records.end());
@@ -60,12 +62,7 @@ TEST_F(BadInput, EveryTypeTruncatedEmptyOrRandom) {
             testing::writeBytes(dir + "X" + ex, contents[i]);
             if (ex == ".NAM") testing::writeBytes(dir + "X.DAT", contents[(i + 3) % contents.size()]);
             viewAndLeave("X" + ex + " content " + std::to_string(i));
-            // Only an empty .POG or .PNG gains its header; nothing else changes.
-            const Bytes after = testing::readBytes(dir + "X" + ex);
-            if (contents[i].empty() && (ex == ".POG" || ex == ".PNG"))
-                EXPECT_EQ(after, (Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-            else
-                EXPECT_EQ(after, contents[i]) << ex << " content " << i;
+            EXPECT_EQ(testing::readBytes(dir + "X" + ex), contents[i]) << ex << " content " << i;
         }
     }
 }
@@ -89,7 +86,7 @@ TEST_F(BadInput, AHeaderCountFarBeyondTheFile) {
 TEST_F(BadInput, FontOffsetsPointingAnywhere) {
     std::mt19937 random(99);
     for (int round = 0; round < 20; ++round) {
-        Bytes font = testing::fontFile(round % 2 ? 6 : 5, 24, 24);
+        Bytes font = testing::fontFile(round % 2 ? PsFileType::NewPsFont : PsFileType::OldPsFont, 24, 24);
         for (int i = 0; i < 95; ++i) {
             font[4 + i] = static_cast<uint8_t>(random());
             font[99 + i] = static_cast<uint8_t>(random());
@@ -102,18 +99,36 @@ TEST_F(BadInput, FontOffsetsPointingAnywhere) {
     }
 }
 
+TEST_F(BadInput, TheCapsLimitTheListsNotTheSearch) {
+    // 120 subdirectories sort before the one library: it is still found.
+    for (int i = 0; i < 120; ++i) ASSERT_EQ(mkdir((dir + "A" + std::to_string(1000 + i)).c_str(), 0755), 0);
+    testing::writeOldPs(dir, "ZOO", 2);
+    scanDirectory(dir);
+    EXPECT_EQ(browser.dirEntries.size(), static_cast<size_t>(maxDirEntries));
+    ASSERT_EQ(browser.fileEntries.size(), 1u);
+    EXPECT_EQ(browser.fileEntries[0].name, "ZOO.NAM");
+}
+
 TEST_F(BadInput, TenThousandEntries) {
+    std::vector<std::string> names;
     for (int i = 0; i < 10000; ++i) {
         const std::string n = std::to_string(i);
-        if (i % 10 == 0) ASSERT_EQ(mkdir((dir + "D" + n).c_str(), 0755), 0);
-        else testing::writeBytes(dir + "F" + std::string(5 - n.size(), '0') + n + ".NAM", {});
+        if (i % 10 == 0) {
+            ASSERT_EQ(mkdir((dir + "D" + n).c_str(), 0755), 0);
+        } else {
+            // Numbers written backwards, so creation order is not name order.
+            std::string name = "F" + std::string(n.rbegin(), n.rend()) + ".NAM";
+            testing::writeBytes(dir + name, {});
+            names.push_back(name);
+        }
     }
+    std::sort(names.begin(), names.end());
+    names.resize(maxFileEntries);
     scanDirectory(dir);
-    EXPECT_EQ(browser.fileEntries.size() <= static_cast<size_t>(maxFileEntries), true);
-    EXPECT_LE(browser.dirEntries.size(), static_cast<size_t>(maxDirEntries));
-    EXPECT_TRUE(browser.fileEntries.size() == 400 || browser.dirEntries.size() == 100);
-    EXPECT_TRUE(std::is_sorted(browser.fileEntries.begin(), browser.fileEntries.end(),
-                               [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; }));
+    EXPECT_EQ(browser.dirEntries.size(), static_cast<size_t>(maxDirEntries));
+    std::vector<std::string> listed;
+    for (const FileEntry& entry : browser.fileEntries) listed.push_back(entry.name);
+    EXPECT_EQ(listed, names);
     hl::keys({key::End, key::PgUp, key::Left, key::End, key::Esc});
     const hl::RunResult r = runProgram();
     EXPECT_TRUE(r.exited) << r.failure;

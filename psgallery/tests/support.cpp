@@ -11,20 +11,6 @@
 
 namespace psgallery::testing {
 
-std::string makeTempDir(const std::string& tag) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/psg-" + tag + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) return {};
-    return std::string(buffer.data()) + "/";
-}
-
-void removeTree(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
 void writeBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -91,7 +77,7 @@ void writeOldPs(const std::string& dir, const std::string& base, int count) {
     writeBytes(dir + base + ".NAM", nameFile(count));
 }
 
-Bytes fontFile(int type, int width, int height, uint8_t b1, uint8_t b2) {
+Bytes fontFile(PsFileType type, int width, int height, uint8_t b1, uint8_t b2) {
     Bytes header(384, 0);
     Bytes bitmaps;
     const int rowBytes = (width + 7) / 8;
@@ -114,7 +100,7 @@ Bytes fontFile(int type, int width, int height, uint8_t b1, uint8_t b2) {
         }
     }
     Bytes file = header;
-    if (type == 6) {
+    if (type == PsFileType::NewPsFont) {
         Bytes block(217 + b1 * b2, 0);
         block[206] = b1;
         block[207] = b2;

@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "psgallery/formats/library_file.hpp"
+
 namespace psgallery::testing {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh empty directory under the temporary directory, ending in "/".
-std::string makeTempDir(const std::string& tag);
 // Runs the check in a child process that first drops to the user nobody when
 // the tests run as root (root may read and write every file, so permission
 // cases only show as someone else). True when the check passed.
 bool asUnprivileged(const std::function<bool()>& check);
-void removeTree(const std::string& path);
 void writeBytes(const std::string& path, const Bytes& bytes);
 Bytes readBytes(const std::string& path);
 
@@ -36,8 +35,8 @@ Bytes libraryHeader(uint16_t count);
 void writeOldPs(const std::string& dir, const std::string& base, int count);
 
 // A character set whose characters 32..126 are the built-in glyphs scaled to
-// width x height; type 5 (Old) or 6 (New, with a block of b1 * b2 + 217
-// bytes in front of the bitmaps).
-Bytes fontFile(int type, int width, int height, uint8_t b1 = 4, uint8_t b2 = 30);
+// width x height; Old PSfnt, or New PSfnt with a block of b1 * b2 + 217
+// bytes in front of the bitmaps.
+Bytes fontFile(PsFileType type, int width, int height, uint8_t b1 = 4, uint8_t b2 = 30);
 
 }  // namespace psgallery::testing

@@ -1,8 +1,6 @@
 #include "verbomat/engine/sampler.hpp"
 
 #include "verbomat/engine/word_tables.hpp"
-#include "verbomat/shell/errors.hpp"
-#include "verbomat/shell/screen.hpp"
 
 #include <algorithm>
 #include <span>
@@ -14,15 +12,17 @@ namespace {
 constexpr size_t sentenceLimit = 255;
 constexpr uint8_t readLimit = 252;
 constexpr size_t longestWord = 31;
-// The keyboard is looked at on every 64th poll point: often enough for Esc to
+// The stop check is asked on every 64th poll point: often enough for a key to
 // answer at once, rarely enough to cost nothing while counting.
 constexpr int pollInterval = 64;
 
 struct Sampler {
     TextReader* document = nullptr;
     EvaluationKind kind = EvaluationKind::ReadingEase;
+    StopCheck stopCheck = nullptr;
     SampleCounts counts;
     bool stop = false;
+    bool readFailed = false;
     bool reject = false;
     bool terminatorSeen = false;
     std::string sentenceBuffer;
@@ -43,11 +43,11 @@ void append(std::string& buffer, uint8_t ch) {
     if (buffer.size() < sentenceLimit) buffer.push_back(static_cast<char>(ch));
 }
 
-// Takes a waiting key, if any; true (and stop set) when it was Esc.
-bool escapePressed() {
-    if (--sampler.pollCountdown > 0) return false;
+// True (and stop set) when the stop check asks for the end.
+bool stopRequested() {
+    if (--sampler.pollCountdown > 0 || sampler.stopCheck == nullptr) return false;
     sampler.pollCountdown = pollInterval;
-    if (pollKey() == 27) {
+    if (sampler.stopCheck()) {
         sampler.stop = true;
         return true;
     }
@@ -57,7 +57,10 @@ bool escapePressed() {
 // One byte, its error checked; false (stop set) when the read failed.
 bool readChecked(uint8_t& byte) {
     byte = readTextByte(*sampler.document);
-    if (reportReadError(*sampler.document)) {
+    if (sampler.document->errorPending) {
+        // The code stays pending for the caller to report.
+        sampler.document->errorPending = false;
+        sampler.readFailed = true;
         sampler.stop = true;
         return false;
     }
@@ -69,7 +72,7 @@ bool readChecked(uint8_t& byte) {
 // bytes as they come. False when the sentence must be abandoned.
 bool readPart(std::string& buffer, bool mainRead) {
     for (;;) {
-        if (escapePressed()) return false;
+        if (stopRequested()) return false;
         ++sampler.charsRead;
         uint8_t byte = 0;
         if (!readChecked(byte)) return false;
@@ -129,7 +132,7 @@ void readSentence() {
         // anything else joined two words and the sentence goes on.
         bool joined = false;
         while (sampler.lastChar == '.' || sampler.lastChar == '-') {
-            if (escapePressed()) return;
+            if (stopRequested()) return;
             ++sampler.charsRead;
             uint8_t byte = 0;
             if (!readChecked(byte)) return;
@@ -171,7 +174,7 @@ void countWordsAndSyllables() {
     int32_t total = 0;
     const int16_t n = countWords(buffer);
     for (int16_t i = 1; i <= n; ++i) {
-        if (escapePressed()) return;
+        if (stopRequested()) return;
         const std::string_view word = nthWord(buffer, i);
         if (word.size() > longestWord) {
             sampler.reject = true;
@@ -199,11 +202,11 @@ bool countMatches(std::span<const std::string_view> table, int16_t& matches) {
     const int16_t n = countWords(buffer);
     matches = 0;
     for (int16_t i = 1; i <= n; ++i) {
-        if (escapePressed()) return false;
+        if (stopRequested()) return false;
         std::string_view word = nthWord(buffer, i);
         if (i == n && !word.empty() && isIn(finalMarks, static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
         for (const std::string_view entry : table) {
-            if (escapePressed()) return false;
+            if (stopRequested()) return false;
             if (sameWord(word, entry)) ++matches;
         }
     }
@@ -284,12 +287,13 @@ bool sameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
-SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts) {
+SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts, StopCheck stopCheck) {
     sampler = Sampler{};
     sampler.document = &document;
     sampler.kind = kind;
+    sampler.stopCheck = stopCheck;
     do {
-        escapePressed();
+        stopRequested();
         if (!sampler.stop) readSentence();
         if (atTextEnd(document)) sampler.stop = true;
         if (!sampler.stop) {
@@ -301,6 +305,7 @@ SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCo
         }
     } while (sampler.counts.words < sampleWords && !sampler.stop);
     counts = sampler.counts;
+    if (sampler.readFailed) return SampleOutcome::ReadFailed;
     if (sampler.reject) return SampleOutcome::Rejected;
     if (counts.words < sampleWords) return SampleOutcome::TooShort;
     return SampleOutcome::Complete;

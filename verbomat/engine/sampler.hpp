@@ -22,7 +22,12 @@ struct SampleCounts {
     int16_t negativeSentences = 0;
 };
 
-enum class SampleOutcome : uint8_t { Rejected, TooShort, Complete };
+// ReadFailed: a block read failed; its DOS error code is left pending.
+enum class SampleOutcome : uint8_t { Rejected, TooShort, Complete, ReadFailed };
+
+// Asked now and then while sampling; true stops it (the sample is then too
+// short, as it holds fewer than 100 words).
+using StopCheck = bool (*)();
 
 constexpr int16_t sampleWords = 100;
 
@@ -34,8 +39,9 @@ int16_t syllablesIn(std::string_view word);
 // Equal but for the case of the letters A-Z.
 bool sameWord(std::string_view a, std::string_view b);
 
-// The document is open; the caller closes it. Esc stops the sampling; read
-// errors are shown through the error reporter and stop it too.
-SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts);
+// The document is open; the caller closes it. The stop check (none: never)
+// can end the sampling early; a failed read ends it with ReadFailed.
+SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts,
+                             StopCheck stopCheck = nullptr);
 
 }  // namespace verbomat

@@ -168,4 +168,14 @@ Advice adviceFor(EvaluationKind kind, const Scores& scores) {
     return {};
 }
 
+Measure measureOf(EvaluationKind kind, const Scores& s) {
+    switch (kind) {
+        case EvaluationKind::ReadingEase: return {s.readingEaseScore, s.readingEaseRating, s.readingEaseCategory};
+        case EvaluationKind::HumanInterest:
+            return {s.humanInterestScore, s.humanInterestRating, s.humanInterestCategory};
+        case EvaluationKind::Negativity: return {s.negativityScore, s.negativityRating, s.negativityCategory};
+    }
+    return {};
+}
+
 }  // namespace verbomat

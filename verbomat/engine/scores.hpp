@@ -37,6 +37,15 @@ struct Advice {
     int16_t count = 0;
 };
 
+// The score, rating and category of one measure.
+struct Measure {
+    int16_t score = 0;
+    std::string_view rating;
+    std::string_view category;
+};
+
+Measure measureOf(EvaluationKind kind, const Scores& scores);
+
 void computeScores(const SampleCounts& counts, DerivedValues& derived, Scores& scores);
 Advice adviceFor(EvaluationKind kind, const Scores& scores);
 

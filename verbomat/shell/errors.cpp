@@ -1,7 +1,7 @@
 #include "verbomat/shell/errors.hpp"
 
 #include "pc/dos.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 namespace verbomat {
@@ -12,9 +12,13 @@ constexpr size_t messageLength = 50;
 
 }  // namespace
 
-std::string errorMessage(int16_t code) {
-    const std::string& name = shell.fileMask;
-    const std::string& drive = shell.currentDrive;
+std::string errorMessage(int16_t code, std::string_view fileName, std::string_view driveName,
+                         std::string_view directoryName) {
+    const std::string name(fileName);
+    const std::string drive(driveName);
+    const std::string directory(directoryName);
+    if (const int unlisted = pc::dos::errnoOfUnlisted(code); unlisted != 0)
+        return "Unknown DOS Error Number : " + std::to_string(unlisted) + ".";
     switch (code) {
         case 2: return "File " + name + " Not Found.";
         case 3: return "Invalid Path.";
@@ -39,16 +43,33 @@ std::string errorMessage(int16_t code) {
         case 158: return drive + " Drive Disk Sector Not Found.";
         case 159: return "Printer OUT of Paper.";
         case 160: return "Printer/Peripheral Device NOT Ready.";
-        case 241: return shell.splitDirectory + " Directory Full.";
+        case 241: return directory + " Directory Full.";
         case 242: return "File Size Overflow.";
         default: return "Unknown DOS Error Number : " + std::to_string(code) + ".";
     }
 }
 
+std::string errorMessage(int16_t code) {
+    return errorMessage(code, shell.fileMask, shell.currentDrive, shell.splitDirectory);
+}
+
+std::string fittedErrorMessage(int16_t code, size_t cells) {
+    // The message is built around markers first, so that only the name it
+    // holds is cut and the message's own words stay whole.
+    const std::string pattern = errorMessage(code, "\x01", "\x02", "\x03");
+    const std::string_view names[] = {shell.fileMask, shell.currentDrive, shell.splitDirectory};
+    const size_t at = pattern.find_first_of("\x01\x02\x03");
+    if (at == std::string::npos) return shownName(pattern, cells);
+    const size_t fixed = pattern.size() - 1;
+    const std::string_view name = names[static_cast<size_t>(pattern[at] - 1)];
+    const std::string shown = shownName(name, cells > fixed ? cells - fixed : 1);
+    return shownName(pattern.substr(0, at), cells) + shown + pattern.substr(at + 1);
+}
+
 bool reportIoError() {
     const int16_t code = pc::dos::takeError();
     if (code == 0) return false;
-    std::string message = shownName(errorMessage(code), messageLength);
+    const std::string message = fittedErrorMessage(code, messageLength);
     messageLine(message);
     flushKeys();
     shell.lastSearchError = 0;

@@ -6,11 +6,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace verbomat {
 
 // The message for a code, before it is cut for the message line.
 std::string errorMessage(int16_t code);
+// The same with the names it may hold given; each name stands once at most.
+std::string errorMessage(int16_t code, std::string_view fileName, std::string_view driveName,
+                         std::string_view directoryName);
+// The message as CP437 in at most the cells: a long name in it is cut with
+// "~", never the message's own words.
+std::string fittedErrorMessage(int16_t code, size_t cells);
 // Takes the pending code; false when there was none, else shows its message,
 // waits for Esc and returns true.
 bool reportIoError();

@@ -5,7 +5,7 @@
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/help.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <algorithm>
@@ -144,6 +144,8 @@ void moveDown(Picker& p) {
 
 void showCounter(const Picker& p) { screenWrite(19, 38, labelAttr, zeroPadded(p.selectedIndex + 1, 3)); }
 
+}  // namespace
+
 void chooseDocument(const std::string& name) {
     if (shell.document != pc::dos::noHandle) {
         pc::dos::close(shell.document);
@@ -158,6 +160,8 @@ void chooseDocument(const std::string& name) {
     showFileSpec();
 }
 
+namespace {
+
 // ------------------------------------------------------ Change Directory
 // The path as the field shows it: CP437 for the screen, at most the field's
 // width. exact is false when the field cannot hold the path as it is.
@@ -167,15 +171,14 @@ std::string fieldFor(const std::string& directory, bool& exact) {
     if (shown.size() > pathWidth && shown.starts_with(home) && home.size() > 2) {
         shown = "~/" + shown.substr(home.size());
     }
-    std::string field = pc::cp437::textFromUtf8(shown);
+    const std::string field = pc::cp437::textFromUtf8(shown);
     exact = field.size() <= pathWidth && pc::cp437::textToUtf8(field) == shown;
-    if (field.size() > pathWidth) field.resize(pathWidth);
-    return field;
+    return shownName(shown, pathWidth);
 }
 
 }  // namespace
 
-uint8_t editLine(std::string& text, int width, int column, int row) {
+uint16_t editLine(std::string& text, int width, int column, int row) {
     const std::string entry = text;
     if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
     int cursorPos = static_cast<int>(text.size());
@@ -189,9 +192,9 @@ uint8_t editLine(std::string& text, int width, int column, int row) {
         const int length = static_cast<int>(text.size());
         if (key.is(pc::key::Esc)) {
             text = entry;
-            return 27;
+            return pc::key::Esc;
         }
-        if (key.is(pc::key::Enter)) return 13;
+        if (key.is(pc::key::Enter)) return pc::key::Enter;
         if (key.is(pc::key::Left)) {
             cursorPos = std::max(cursorPos - 1, 0);
         } else if (key.is(pc::key::Right)) {
@@ -248,7 +251,7 @@ bool changeDirectory() {
     std::string field = start;
     bool changed = false;
     for (;;) {
-        if (editLine(field, pathWidth, 11, 10) == 27) break;
+        if (editLine(field, pathWidth, 11, 10) == pc::key::Esc) break;
         if (field.empty()) {
             field = start;
             messageLine("Invalid Path.");

@@ -10,12 +10,16 @@
 namespace verbomat {
 
 // Edits the text in a field of the width at the 1-based column and row;
-// returns the key that ended it, Enter 13 or Esc 27 (the text as on entry).
-uint8_t editLine(std::string& text, int width, int column, int row);
+// returns the key that ended it, pc::key::Enter or pc::key::Esc (the text as
+// on entry).
+uint16_t editLine(std::string& text, int width, int column, int row);
 // True when the current directory changed (the work area was cleared).
 bool changeDirectory();
 // True when a document was chosen with Enter.
 bool selectDocument();
+// Makes the name in the current directory the selected document and opens
+// it; a failed open is reported.
+void chooseDocument(const std::string& name);
 
 // Case-blind against the excluded extensions, on the name's last extension.
 bool excludedName(const std::string& name);

@@ -1,7 +1,7 @@
 #include "verbomat/shell/help.hpp"
 
 #include "pc/keys.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <array>
@@ -116,7 +116,7 @@ void helpScreen(std::string_view legend, int16_t topic) {
         screenWrite(row, shown.textColumn, textAttr, key.text);
         ++row;
     }
-    expectKey(27);
+    expectKey(pc::key::Esc);
     screenRestore(whole);
 }
 

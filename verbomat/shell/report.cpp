@@ -2,20 +2,20 @@
 
 #include "pc/dos.hpp"
 #include "pc/keys.hpp"
+#include "verbomat/engine/comment.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/help.hpp"
-#include "verbomat/shell/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <string_view>
 
 namespace verbomat {
 
-ReportState report;
+Evaluation report;
 
 namespace {
 
-constexpr size_t pieceLength = 85;
 constexpr int previewRows = 19;
 constexpr size_t previewLineLength = 76;
 constexpr int32_t previewWords = 200;
@@ -23,32 +23,12 @@ constexpr int32_t previewWords = 200;
 // of bytes it does not show still reads at full speed and Esc ends it at once.
 constexpr int previewPollInterval = 4096;
 
-std::string number(int value) { return std::to_string(value); }
-std::string plural(int count, const char* one, const char* many) { return count == 1 ? one : many; }
 
 std::string_view headingFor(EvaluationKind kind) {
     switch (kind) {
         case EvaluationKind::ReadingEase: return " Flesch Reading Ease";
         case EvaluationKind::HumanInterest: return " Flesch Human Interest";
         case EvaluationKind::Negativity: return " Approximate Negativity";
-    }
-    return {};
-}
-
-// The score, rating and category of the measure the report is about.
-struct Measure {
-    int16_t score = 0;
-    std::string_view rating;
-    std::string_view category;
-};
-
-Measure measureOf(EvaluationKind kind) {
-    const Scores& s = report.scores;
-    switch (kind) {
-        case EvaluationKind::ReadingEase: return {s.readingEaseScore, s.readingEaseRating, s.readingEaseCategory};
-        case EvaluationKind::HumanInterest:
-            return {s.humanInterestScore, s.humanInterestRating, s.humanInterestCategory};
-        case EvaluationKind::Negativity: return {s.negativityScore, s.negativityRating, s.negativityCategory};
     }
     return {};
 }
@@ -63,73 +43,6 @@ std::string scaleRuler() {
 }
 
 }  // namespace
-
-std::vector<std::string> commentPieces(EvaluationKind kind) {
-    const SampleCounts& n = report.counts;
-    const DerivedValues& d = report.derived;
-    const Measure measure = measureOf(kind);
-    const std::string rating(measure.rating);
-    const std::string category(measure.category);
-    std::vector<std::string> pieces;
-    switch (kind) {
-        case EvaluationKind::ReadingEase:
-            pieces = {"   The selected sample contained " + number(n.sentences) + " sentences and " +
-                          number(d.adjustedSyllables) + " syllables, ",
-                      "averaging " + number(d.averageSentenceLength) + " words per sentence.  It is rated " + rating +
-                          " in an eight ",
-                      "element range from Very Easy to Ultra Difficult.  It falls into the ",
-                      "category of material written at the " + category + "."};
-            break;
-        case EvaluationKind::HumanInterest:
-            pieces = {"  The selected sample contained " + number(n.personalWords) + " personal " +
-                          plural(n.personalWords, "word", "words") + " and ",
-                      number(n.personalSentences) + " personal " + plural(n.personalSentences, "sentence", "sentences") +
-                          ".  It is rated " + rating + " in a five ",
-                      "element range from Dull to Dramatic.  It falls into the category of ",
-                      "material written at the " + category + "."};
-            break;
-        case EvaluationKind::Negativity:
-            pieces = {"  The selected sample contained " + number(n.negativeWords) + " negative " +
-                          plural(n.negativeWords, "word", "words") + " and " + number(n.negativeSentences),
-                      " negative " + plural(n.negativeSentences, "sentence", "sentences") + ".  " + "It is rated " +
-                          rating + " in a five element ",
-                      "range from Negative to Affirmative.  It would probably be ",
-                      "viewed as " + category + " by an average audience.  "};
-            break;
-    }
-    const Advice advice = adviceFor(kind, report.scores);
-    for (int16_t i = 0; i < advice.count; ++i) pieces.emplace_back(advice.pieces[static_cast<size_t>(i)]);
-    if (pieces.size() < 7) pieces.emplace_back();
-    for (std::string& piece : pieces) {
-        if (piece.size() > pieceLength) piece.resize(pieceLength);
-    }
-    return pieces;
-}
-
-std::vector<std::string> breakLines(const std::vector<std::string>& pieces, size_t width) {
-    std::vector<std::string> lines;
-    std::string buffer;
-    for (const std::string& piece : pieces) {
-        buffer += piece;
-        while (buffer.size() >= width) {
-            size_t take = width;
-            if (buffer.size() > width) {
-                const size_t space = buffer.rfind(' ', width - 2);
-                if (space != std::string::npos) {
-                    take = space + 1;
-                    // Two spaces at the edge: the line takes the second as well.
-                    if (space == width - 2 && buffer[width - 1] == ' ') take = width;
-                }
-            }
-            lines.push_back(buffer.substr(0, take));
-            buffer.erase(0, take);
-        }
-    }
-    if (!buffer.empty()) lines.push_back(buffer);
-    return lines;
-}
-
-std::vector<std::string> composeComment(EvaluationKind kind) { return breakLines(commentPieces(kind), commentWidth); }
 
 void showReport(EvaluationKind kind) {
     const SavedArea whole = screenSave(1, 1, 25, 80);
@@ -147,11 +60,11 @@ void showReport(EvaluationKind kind) {
     const std::string_view heading = headingFor(kind);
     const std::string name = shownName(pc::dos::nameOf(shell.fileSpec), 47 - heading.size());
     screenWrite(6, 29, labelAttr, name + std::string(heading));
-    const Measure measure = measureOf(kind);
+    const Measure measure = measureOf(kind, report.scores);
     screenWrite(7, 29, labelAttr, std::string(measure.rating) + "..." + std::string(measure.category));
 
-    const std::vector<std::string> lines = composeComment(kind);
-    for (size_t k = 0; k < lines.size() && k < 7; ++k) screenWrite(15 + static_cast<int>(k), 7, labelAttr, lines[k]);
+    const std::vector<std::string> lines = composeComment(kind, report);
+    for (size_t k = 0; k < lines.size() && k < commentRows; ++k) screenWrite(15 + static_cast<int>(k), 7, labelAttr, lines[k]);
 
     const int barLength = measure.score / 2 + 1;
     screenFill(10, 15, 1, barLength, colours().workArea, screen.monochrome ? 178 : 219);
@@ -173,25 +86,14 @@ void evaluate(EvaluationKind kind) {
     messageBox(11, colours().progress, colours().progressText, waiting, doubleFrame, true);
     screenWrite(13, 57, static_cast<uint8_t>(colours().progressText | blinkBit), "...");
 
-    static TextReader reader;
-    attachReader(reader, document);
-    report.counts = SampleCounts{};
-    SampleOutcome outcome = sampleDocument(reader, kind, report.counts);
+    report = evaluateDocument(document, kind, escapeWaiting);
     screenRestore(rows);
 
-    // With no sentence of three words there is no sentence length to rate.
-    if (outcome == SampleOutcome::Complete && report.counts.sentences == 0) outcome = SampleOutcome::Rejected;
-    switch (outcome) {
+    switch (report.outcome) {
         case SampleOutcome::Rejected:
-            messageLine("No Punctuation or not an ASCII file suitable for evaluation.");
-            break;
-        case SampleOutcome::TooShort:
-            messageLine("File sample less than 100 words.  Cannot Evaluate.");
-            break;
-        case SampleOutcome::Complete:
-            computeScores(report.counts, report.derived, report.scores);
-            showReport(kind);
-            break;
+        case SampleOutcome::TooShort: messageLine(outcomeMessage(report.outcome)); break;
+        case SampleOutcome::ReadFailed: reportIoError(); break;
+        case SampleOutcome::Complete: showReport(kind); break;
     }
     pc::dos::close(document);
     reportIoError();
@@ -199,7 +101,8 @@ void evaluate(EvaluationKind kind) {
 
 void showSamplePreview() {
     clearWorkArea();
-    screenWrite(3, 3, headingAttr, shownName("Evaluation Sample of " + shell.fileSpec, 76));
+    const std::string_view heading = "Evaluation Sample of ";
+    screenWrite(3, 3, headingAttr, std::string(heading) + shownName(shell.fileSpec, 76 - heading.size()));
     if (shell.document == pc::dos::noHandle) {
         // The open already failed and was reported: there is nothing to show
         // or close, and no document to evaluate.
@@ -225,7 +128,7 @@ void showSamplePreview() {
             pollCountdown -= skipped;
             if (--pollCountdown <= 0) {
                 pollCountdown = previewPollInterval;
-                if (pollKey() == 27) {
+                if (escapeWaiting()) {
                     done = true;
                     break;
                 }

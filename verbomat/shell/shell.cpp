@@ -6,7 +6,7 @@
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/help.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <array>
@@ -82,7 +82,7 @@ void aboutBox() {
     screenWriteCentred(13, 1, 80, labelAttr, "Free to use, copy and share.");
     screenWriteCentred(15, 1, 80, labelAttr, "Its sources live in the verbomat");
     screenWriteCentred(16, 1, 80, labelAttr, "folder of this project.");
-    expectKey(27);
+    expectKey(pc::key::Esc);
     screenRestore(whole);
 }
 
@@ -212,14 +212,16 @@ void drawMainScreen() {
     showFileSpec();
 }
 
-void runProgram() {
+void runProgram(const StartPoint& start) {
     shell = ShellState{};
-    report = ReportState{};
+    report = Evaluation{};
     initScreen();
 
     shell.startDirectory = pc::dos::currentDirectory();
     pc::dos::takeError();
     shell.currentDirectory = shell.startDirectory;
+    if (!start.directory.empty() && pc::dos::changeDirectory(start.directory)) shell.currentDirectory = start.directory;
+    pc::dos::takeError();
     if (shell.currentDirectory.empty() || shell.currentDirectory.back() != '/') shell.currentDirectory += '/';
     shell.currentDrive = pc::dos::mountPointOf(shell.currentDirectory);
     pc::dos::takeError();
@@ -237,6 +239,12 @@ void runProgram() {
     shell.evaluateItem = 0;
     shell.fileSelected = false;
     drawMainScreen();
+    if (!start.document.empty()) {
+        // As after Enter in the picker: back on the menu bar with the preview.
+        chooseDocument(start.document);
+        escLegend("Quit           ");
+        showSamplePreview();
+    }
     menuBarLoop();
     exitToSystem();
 }

@@ -29,9 +29,9 @@ int messageBeeps() {
 TEST(Leaks, ThousandEvaluationsKeepNoFileOpen) {
     TempFolder folder;
     // In the picker's order: one of each outcome.
-    folder.write("a_complete.txt", testing::tenWordSentences(12) + "\n");
-    folder.write("b_short.txt", "Only a few words here. Nothing more.\n");
-    folder.write("c_rejected.txt", std::string(600, 'x') + "\n");
+    testing::write(folder, "a_complete.txt", testing::tenWordSentences(12) + "\n");
+    testing::write(folder, "b_short.txt", "Only a few words here. Nothing more.\n");
+    testing::write(folder, "c_rejected.txt", std::string(600, 'x') + "\n");
     constexpr int documents = 3;
     constexpr int evaluations = 1000;
 

@@ -1,5 +1,6 @@
 // The sampler over small texts, and the syllable count over single words.
 #include "test_support.hpp"
+#include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/sampler.hpp"
 
 namespace verbomat {
@@ -63,7 +64,7 @@ class Sampling : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(Sampling, CountsAndOutcome) {
     const SampleCase& c = GetParam();
     TempFolder folder;
-    folder.write("sample.txt", c.text);
+    testing::write(folder, "sample.txt", c.text);
     pc::headless::install();
     SampleOutcome outcome = SampleOutcome::Complete;
     SampleCounts counts;
@@ -105,6 +106,33 @@ TEST(Words, OnlyTheSpaceSeparates) {
     EXPECT_EQ(nthWord("one", 2), "");
     EXPECT_TRUE(sameWord("YoU're", "you're"));
     EXPECT_FALSE(sameWord("you,", "you"));
+}
+
+// The engine alone, no screen: a stop check ends the sampling, and a read
+// that fails is the result, its code left for the caller to show.
+TEST(Evaluation, StopCheckAndReadFailure) {
+    TempFolder folder;
+    testing::write(folder, "long.txt", testing::tenWordSentences(30) + "\n");
+    pc::dos::Handle h = pc::dos::open(folder.dir() + "long.txt", pc::dos::OpenMode::Read);
+    Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+    pc::dos::close(h);
+    EXPECT_EQ(e.outcome, SampleOutcome::Complete);
+    EXPECT_EQ(e.scores.readingEaseScore, 89);
+
+    h = pc::dos::open(folder.dir() + "long.txt", pc::dos::OpenMode::Read);
+    e = evaluateDocument(h, EvaluationKind::ReadingEase, [] { return true; });
+    pc::dos::close(h);
+    EXPECT_EQ(e.outcome, SampleOutcome::TooShort);
+    EXPECT_LT(e.counts.words, sampleWords);
+
+    // The process's own memory opens for reading, but reading its first page
+    // fails.
+    h = pc::dos::open("/proc/self/mem", pc::dos::OpenMode::Read);
+    ASSERT_NE(h, pc::dos::noHandle);
+    e = evaluateDocument(h, EvaluationKind::Negativity);
+    EXPECT_EQ(e.outcome, SampleOutcome::ReadFailed);
+    EXPECT_NE(pc::dos::takeError(), 0);
+    pc::dos::close(h);
 }
 
 }  // namespace

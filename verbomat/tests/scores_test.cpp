@@ -1,6 +1,7 @@
 // Derived values, scores, ratings and categories at their band edges, the
 // advice thresholds and the comment's line breaking.
 #include "verbomat/engine/scores.hpp"
+#include "verbomat/engine/comment.hpp"
 #include "verbomat/shell/report.hpp"
 
 #include <gtest/gtest.h>
@@ -157,14 +158,14 @@ TEST(Scores, AdviceThresholds) {
 }
 
 TEST(Comment, ReadingEaseBreaksIntoSixLines) {
-    report = ReportState{};
+    report = Evaluation{};
     report.counts.sentences = 12;
     report.derived.adjustedSyllables = 150;
     report.derived.averageSentenceLength = 9;
     report.scores.readingEaseScore = 73;
     report.scores.readingEaseRating = "Fairly Easy";
     report.scores.readingEaseCategory = "Time Magazine Level";
-    const std::vector<std::string> lines = composeComment(EvaluationKind::ReadingEase);
+    const std::vector<std::string> lines = composeComment(EvaluationKind::ReadingEase, report);
     const std::vector<std::string> expected = {
         "   The selected sample contained 12 sentences and 150 syllables, ",
         "averaging 9 words per sentence.  It is rated Fairly Easy in an ",
@@ -177,27 +178,27 @@ TEST(Comment, ReadingEaseBreaksIntoSixLines) {
 }
 
 TEST(Comment, OnePersonalWordAndSentence) {
-    report = ReportState{};
+    report = Evaluation{};
     report.counts.personalWords = 1;
     report.counts.personalSentences = 1;
     report.scores.humanInterestScore = 36;
     report.scores.humanInterestRating = "Interesting";
     report.scores.humanInterestCategory = "Trade Level";
     std::string joined;
-    for (const std::string& line : composeComment(EvaluationKind::HumanInterest)) joined += line;
+    for (const std::string& line : composeComment(EvaluationKind::HumanInterest, report)) joined += line;
     EXPECT_NE(joined.find("contained 1 personal word and 1 personal sentence.  It is rated Interesting"),
               std::string::npos)
         << joined;
 }
 
 TEST(Comment, LongestNegativityCommentFitsTheBox) {
-    report = ReportState{};
+    report = Evaluation{};
     report.counts.negativeWords = 12;
     report.counts.negativeSentences = 12;
     report.scores.negativityScore = 0;
     report.scores.negativityRating = "Mildly Affirmitive";
     report.scores.negativityCategory = "Somewhat Negative";
-    const std::vector<std::string> lines = composeComment(EvaluationKind::Negativity);
+    const std::vector<std::string> lines = composeComment(EvaluationKind::Negativity, report);
     EXPECT_LE(lines.size(), 7u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), commentWidth);
 }

@@ -3,7 +3,7 @@
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/shell.hpp"
 #include "verbomat/shell/state.hpp"
 
@@ -36,6 +36,13 @@ pc::headless::RunResult session(const TempFolder& folder) {
     return pc::headless::run([] { runProgram(); });
 }
 
+// The same in the folder named by a path that is the same on every machine,
+// for screens compared whole with a golden.
+pc::headless::RunResult goldenSession(const TempFolder& folder) {
+    InFolder in(folder.dir());
+    return pc::headless::run([] { runProgram({"/proc/self/cwd/", ""}); });
+}
+
 int beeps() {
     int count = 0;
     for (const pc::headless::Tone& t : pc::headless::tones()) count += t.frequency_hz == 175 && t.duration_ms == 65;
@@ -61,44 +68,26 @@ protected:
 
 TEST_F(Session, TitleScreenHelpAndMainScreen) {
     keys({F1});
-    auto r = session(folder);
+    auto r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    EXPECT_EQ(text(5, 11, 60).substr(0, 3), "╔");
-    EXPECT_TRUE(shows(" Help ")) << r.failure;
-    EXPECT_EQ(text(21, 30, 23), " Press ESC to continue ");
-    EXPECT_EQ(text(8, 16, 50), "  VERBOMAT evaluates ASCII files without provision");
-    EXPECT_EQ(attr(8, 16), 63);
+    testing::expectScreen("title_help.txt");
 
     pc::headless::install();
     keys({F1, Esc, Space});
-    r = session(folder);
+    r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry);
-    EXPECT_EQ(text(4, 28, 25), "A Writing Style Evaluator");
-    EXPECT_EQ(text(19, 50, 9), "Enter ◄─┘");
-    EXPECT_EQ(text(13, 53, 2), "F1");
-    EXPECT_EQ(attr(13, 53), 127);
-    EXPECT_EQ(text(10, 23, 8), "VERBOMAT");
-    EXPECT_EQ(text(21, 46, 17), "To Begin VERBOMAT");
-    EXPECT_EQ(text(23, 26, 3), " 1 ");
-    EXPECT_EQ(attr(9, 14), 119);
-    EXPECT_EQ(text(9, 39, 3), "▄█▄");
-    EXPECT_EQ(attr(1, 1), 31);
+    testing::expectScreen("title.txt");
     EXPECT_EQ(beeps(), 1);
 
     pc::headless::install();
     keys({Enter});
     r = session(folder);
     ASSERT_TRUE(r.scriptRanDry);
-    EXPECT_EQ(text(1, 1, 80), "    ESC=Quit" + std::string(24, ' ') + "VERBOMAT" + std::string(25, ' ') + "F1=Help    ");
-    EXPECT_EQ(attr(1, 5), 63);
-    EXPECT_EQ(attr(1, 8), 48);
-    EXPECT_EQ(text(2, 4, 6), " File ");
-    EXPECT_EQ(attr(2, 4), 11);
-    EXPECT_EQ(attr(2, 25), 112);
-    EXPECT_EQ(text(2, 61, 6), " Quit ");
     EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "*.*" + std::string(67 - folder.dir().size() - 3, ' '));
-    EXPECT_EQ(attr(3, 3), 30);
-    EXPECT_EQ(attr(3, 2), 112);
+    pc::headless::install();
+    keys({Enter});
+    r = goldenSession(folder);
+    testing::expectScreen("main.txt");
 }
 
 TEST_F(Session, MenuBarAndPullDowns) {
@@ -111,14 +100,8 @@ TEST_F(Session, MenuBarAndPullDowns) {
     // Right from Quit wraps to File; Up in File wraps to Select Document.
     pc::headless::install();
     keys({Enter, Left, Right, Enter, Up});
-    r = session(folder);
-    EXPECT_EQ(text(1, 9, 15), "Main Menu      ");
-    EXPECT_EQ(text(3, 3, 20), "┌──────────────────┐");
-    EXPECT_EQ(text(4, 4, 18), " Change Directory ");
-    EXPECT_EQ(attr(4, 4), 112);
-    EXPECT_EQ(text(5, 4, 18), " Select Document  ");
-    EXPECT_EQ(attr(5, 4), 11);
-    EXPECT_EQ(attr(7, 6), 7);  // the shadow
+    r = goldenSession(folder);
+    testing::expectScreen("menu_file.txt");
 
     // Right inside a pull-down opens the next; Up from Reading Ease wraps to
     // Negativity, Down from there back to Reading Ease.
@@ -137,13 +120,8 @@ TEST_F(Session, MenuBarAndPullDowns) {
     // F1 in a pull-down: its legend, and the F1 legend blanked.
     pc::headless::install();
     keys({Enter, Enter, Right, F1});
-    r = session(folder);
-    EXPECT_EQ(text(1, 9, 15), "Evaluate Menu  ");
-    EXPECT_EQ(text(1, 70, 7), "       ");
-    EXPECT_FALSE(shows("Press ESC to continue"));
-    EXPECT_EQ(text(16, 20, 5), "← ↕ →");
-    EXPECT_EQ(text(17, 20, 5), "ENTER");
-    EXPECT_EQ(text(17, 30, 30), "Execute a selected menu option");
+    r = goldenSession(folder);
+    testing::expectScreen("menu_help.txt");
 
     // Esc on the bar goes to Quit and opens it; Enter there ends the program.
     pc::headless::install();
@@ -177,8 +155,8 @@ TEST_F(Session, AboutBox) {
 }
 
 TEST_F(Session, EvaluationsAndTheirReports) {
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\nMore text follows here.\n");
-    folder.write("people.txt",
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\nMore text follows here.\n");
+    testing::write(folder, "people.txt",
                  "\"I told you so,\" she said to my brother. He never agreed with her, did he? We know "
                  "that you and I are friends. Mother said no. " +
                  testing::tenWordSentences(9) + "\n");
@@ -187,26 +165,10 @@ TEST_F(Session, EvaluationsAndTheirReports) {
     key(Enter);
     letItWork();
     evaluateWith(0);
-    auto r = session(folder);
+    auto r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    EXPECT_EQ(text(6, 15, 13), "Evaluation  :") << r.failure;
-    EXPECT_EQ(text(6, 29, 28), "cats.txt Flesch Reading Ease");
-    EXPECT_EQ(text(7, 29, 27), "Easy...Pulp Magazine Level ");
-    EXPECT_EQ(text(8, 15, 53), "0    10   20   30   40   50   60   70   80   90   100");
-    std::string ruler = "└";
-    for (int i = 0; i < 10; ++i) ruler += i < 9 ? "┴┴┴┴┼" : "┴┴┴┴┘";
-    EXPECT_EQ(text(9, 15, 51), ruler);
     // Score 89: a bar of 45 full blocks in the work-area colour.
-    EXPECT_EQ(text(10, 15, 46), std::string() + [] {
-        std::string bar;
-        for (int i = 0; i < 45; ++i) bar += "█";
-        return bar + " ";
-    }());
-    EXPECT_EQ(attr(10, 15), 30);
-    EXPECT_EQ(text(13, 33, 16), "VERBOMAT Comment");
-    EXPECT_EQ(text(15, 7, 65), "   The selected sample contained 10 sentences and 110 syllables, ");
-    EXPECT_EQ(text(16, 7, 33), "averaging 10 words per sentence. ");
-    EXPECT_EQ(text(1, 9, 15), "Evaluate Menu  ");
+    testing::expectScreen("report.txt");
 
     // The other two measures of the second document.
     pc::headless::install();
@@ -262,7 +224,7 @@ TEST_F(Session, EvaluationsAndTheirReports) {
 }
 
 TEST_F(Session, EscStopsTheEvaluation) {
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -299,7 +261,7 @@ TEST_F(Session, ProgressBoxAndShadow) {
 
 TEST_F(Session, PreviewOfTheChosenDocument) {
     std::string longLine(100, 'x');
-    folder.write("a.txt", "First line\nSecond line\r\n" + longLine + "\n\tTabbed\n");
+    testing::write(folder, "a.txt", "First line\nSecond line\r\n" + longLine + "\n\tTabbed\n");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -323,7 +285,7 @@ TEST_F(Session, PreviewOfTheChosenDocument) {
     const std::string endings[] = {"Shown\x01\x1AHidden\n", "Shown" + std::string(65536 - 5, '\x01') + "\x1AHidden\n"};
     for (const std::string& bytes : endings) {
         TempFolder other;
-        other.write("b.txt", bytes);
+        testing::write(other, "b.txt", bytes);
         pc::headless::install();
         keys({Enter});
         openPicker();
@@ -349,8 +311,8 @@ TEST_F(Session, EvaluateWithoutADocument) {
 
 TEST_F(Session, ChangeDirectory) {
     std::filesystem::create_directory(folder.path / "sub");
-    folder.write("sub/inner.txt", testing::tenWordSentences(10) + "\n");
-    folder.write("top.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "sub/inner.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "top.txt", testing::tenWordSentences(10) + "\n");
 
     // The dialog, and a path that is not there.
     keys({Enter, Enter, Enter, CtrlEnd});
@@ -447,22 +409,22 @@ TEST_F(Session, LineEditorAtFullWidth) {
     struct Edit {
         std::vector<uint16_t> keys;
         std::string result;
-        uint8_t ending;
+        uint16_t ending;
     };
     const Edit edits[] = {
-        {{pc::key::forChar('Z'), Enter}, full, 13},                              // after the text: ignored
-        {{Left, pc::key::forChar('Z'), Enter}, std::string(59, 'a') + "Z", 13},  // on position 60: replaces
-        {{Home, pc::key::forChar('Z'), Enter}, "Z" + std::string(59, 'a'), 13},  // inserts, the end is cut
-        {{Home, Del, End, Backspace, Enter}, std::string(58, 'a'), 13},
-        {{CtrlEnd, Backspace, pc::key::forChar('q'), Enter}, "q", 13},
-        {{Home, Right, Right, pc::key::forChar('-'), Esc}, full, 27},
-        {{Home, Left, F2, Enter}, full, 13},
+        {{pc::key::forChar('Z'), Enter}, full, Enter},                              // after the text: ignored
+        {{Left, pc::key::forChar('Z'), Enter}, std::string(59, 'a') + "Z", Enter},  // on position 60: replaces
+        {{Home, pc::key::forChar('Z'), Enter}, "Z" + std::string(59, 'a'), Enter},  // inserts, the end is cut
+        {{Home, Del, End, Backspace, Enter}, std::string(58, 'a'), Enter},
+        {{CtrlEnd, Backspace, pc::key::forChar('q'), Enter}, "q", Enter},
+        {{Home, Right, Right, pc::key::forChar('-'), Esc}, full, Esc},
+        {{Home, Left, F2, Enter}, full, Enter},
     };
     for (const Edit& e : edits) {
         pc::headless::install();
         for (const uint16_t k : e.keys) key(k);
         std::string field = full;
-        uint8_t ending = 0;
+        uint16_t ending = 0;
         pc::headless::run([&] {
             ending = editLine(field, 60, 11, 10);
             pc::exitProgram(0);
@@ -489,18 +451,13 @@ TEST_F(Session, LineEditorAtFullWidth) {
 std::string fileName(int i) { return "f" + zeroPadded(i, 3) + ".txt"; }
 
 TEST_F(Session, PickerAroundFortyEightAndFortyNineFiles) {
-    for (int i = 1; i <= 49; ++i) folder.write(fileName(i), "x");
+    for (int i = 1; i <= 49; ++i) testing::write(folder, fileName(i), "x");
     keys({Enter});
     openPicker();
     for (int i = 0; i < 48; ++i) key(Right);
-    auto r = session(folder);
+    auto r = goldenSession(folder);
     ASSERT_TRUE(r.scriptRanDry);
-    EXPECT_EQ(text(19, 32, 17), " File 049 of 049 ");
-    EXPECT_EQ(text(7, 12, 8), "f005.txt");
-    EXPECT_EQ(text(18, 12, 8), "f049.txt");
-    EXPECT_EQ(attr(18, 12), 11);
-    EXPECT_EQ(text(17, 57, 8), "f048.txt");
-    EXPECT_EQ(attr(17, 57), 112);
+    testing::expectScreen("picker_scrolled.txt");
     EXPECT_EQ(beeps(), 0);
 
     // Back with Left from the top row's first name scrolls down again.
@@ -541,7 +498,7 @@ TEST_F(Session, PickerAroundFortyEightAndFortyNineFiles) {
 }
 
 TEST_F(Session, PickerCounterAndEdges) {
-    for (int i = 1; i <= 7; ++i) folder.write(fileName(i), "x");
+    for (int i = 1; i <= 7; ++i) testing::write(folder, fileName(i), "x");
     keys({Enter});
     openPicker();
     keys({Left, Up});
@@ -563,28 +520,26 @@ TEST_F(Session, PickerCounterAndEdges) {
 }
 
 TEST_F(Session, PickerListsTextFilesInByteOrder) {
-    folder.write("A.EXE", "x");
-    folder.write("B.ZIP", "x");
-    folder.write("NOTES.Exe", "x");
-    folder.write(".hidden", "x");
+    testing::write(folder, "A.EXE", "x");
+    testing::write(folder, "B.ZIP", "x");
+    testing::write(folder, "NOTES.Exe", "x");
+    testing::write(folder, ".hidden", "x");
     std::filesystem::create_directory(folder.path / "dir.txt");
     keys({Enter});
     openPicker();
     auto r = session(folder);
     EXPECT_EQ(text(24, 31, 20), "No text files found.");
 
-    folder.write("README", "x");
-    folder.write("A1.TXT", "x");
-    folder.write("A.TXT", "x");
-    folder.write("1.TXT", "x");
-    folder.write("a-very-long-file-name.txt", "x");
+    testing::write(folder, "README", "x");
+    testing::write(folder, "A1.TXT", "x");
+    testing::write(folder, "A.TXT", "x");
+    testing::write(folder, "1.TXT", "x");
+    testing::write(folder, "a-very-long-file-name.txt", "x");
     pc::headless::install();
     keys({Enter});
     openPicker();
-    r = session(folder);
-    EXPECT_EQ(text(19, 32, 17), " File 001 of 005 ");
-    EXPECT_EQ(text(7, 12, 59), "1.TXT          A.TXT          A1.TXT         README        ");
-    EXPECT_EQ(text(8, 12, 15), "a-very-long-fi ");
+    r = goldenSession(folder);
+    testing::expectScreen("picker.txt");
 
     // The long name is opened whole.
     pc::headless::install();
@@ -604,7 +559,7 @@ TEST_F(Session, EmptyDirectory) {
 }
 
 TEST_F(Session, MonochromeDisplay) {
-    folder.write("cats.txt", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
     pc::textScreen().adapter = pc::Adapter::Monochrome;
     keys({Enter});
     openPicker();
@@ -625,8 +580,8 @@ TEST_F(Session, BinaryAndEmptyFiles) {
     std::string binary = "\x7F" "ELF\x02\x01\x01";
     binary += std::string(300, '\0');
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) & 0xFF);
-    folder.write("binary.txt", binary);
-    folder.write("empty.txt", "");
+    testing::write(folder, "binary.txt", binary);
+    testing::write(folder, "empty.txt", "");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -650,7 +605,7 @@ TEST_F(Session, BinaryAndEmptyFiles) {
 TEST_F(Session, HundredWordsWithoutASentenceAreRejected) {
     std::string words;
     for (int i = 0; i < 60; ++i) words += "Go. Now! ";
-    folder.write("bits.txt", words);
+    testing::write(folder, "bits.txt", words);
     keys({Enter});
     openPicker();
     key(Enter);
@@ -685,7 +640,7 @@ TEST_F(Session, HugeFileOfZeroBytes) {
 }
 
 TEST_F(Session, FileDeletedAfterTheListing) {
-    folder.write("gone.txt", "x");
+    testing::write(folder, "gone.txt", "x");
     pc::headless::install();
     key(Enter);
     auto r = pc::headless::run([&] {
@@ -749,7 +704,9 @@ TEST_F(Session, ErrorMessages) {
         initScreen();
         reportIoError();
     });
-    EXPECT_EQ(text(24, 16, 50), "File " + std::string(45, 'n'));
+    // A long name is cut with "~" and the message keeps its own end.
+    const std::string cutMessage = "File " + std::string(16, 'n') + "~" + std::string(13, 'n') + ".txt Not Found.";
+    EXPECT_EQ(text(24, 16, 50), cutMessage);
     EXPECT_EQ(text(24, 15, 1), " ");
     EXPECT_EQ(text(1, 9, 15), "Continue       ");
 
@@ -777,7 +734,8 @@ TEST_F(Session, DirectoryLongerThanThePathField) {
     }
     EXPECT_FALSE(shows("Invalid Path."));
     EXPECT_EQ(attr(2, 25), 11);
-    EXPECT_TRUE(shows("File Spec: " + deepDir.substr(0, 49)));
+    const std::string spec = deepDir + "*.*";
+    EXPECT_TRUE(shows("File Spec: " + spec.substr(0, 29) + "~" + spec.substr(spec.size() - 30)));
     // ".." from there goes one level up.
     pc::headless::install();
     keys({Enter, Enter, Enter, CtrlEnd});
@@ -811,6 +769,87 @@ TEST_F(Session, DirectoryWithoutReadPermission) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// ------------------------------------------------------- start points
+pc::headless::RunResult sessionFrom(const StartPoint& start) {
+    return pc::headless::run([&] { runProgram(start); });
+}
+
+TEST_F(Session, StartsWithTheDocumentGiven) {
+    testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\n");
+    TempFolder elsewhere;
+    // Past the title screen: selected and previewed, as if picked; the
+    // evaluation needs no pick.
+    keys({Enter});
+    letItWork();
+    keys({Right, Enter, Enter});
+    letItWork();
+    {
+        InFolder in(elsewhere.dir());
+        auto r = sessionFrom({folder.dir(), "cats.txt"});
+        ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    }
+    EXPECT_TRUE(shows("cats.txt Flesch Reading Ease"));
+    EXPECT_EQ(shell.currentDirectory, folder.dir());
+    pc::headless::install();
+    keys({Enter});
+    letItWork();
+    auto r = sessionFrom({folder.dir(), "cats.txt"});
+    EXPECT_EQ(text(3, 3, 29), "Evaluation Sample of " + folder.dir().substr(0, 8));
+    EXPECT_EQ(text(5, 3, 11), "the cat sat");
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "cats.txt"));
+    EXPECT_EQ(text(1, 9, 15), "Quit           ");
+
+    // A document that is not there: the message a pick would give, and
+    // nothing selected.
+    pc::headless::install();
+    keys({Enter});
+    r = sessionFrom({folder.dir(), "missing.txt"});
+    EXPECT_TRUE(shows("File missing.txt Not Found.")) << r.failure;
+    pc::headless::install();
+    keys({Enter, Esc, Right, Enter, Enter});
+    r = sessionFrom({folder.dir(), "missing.txt"});
+    EXPECT_TRUE(shows("File not selected.")) << r.failure;
+
+    // A directory: the picker lists it; Quit goes back to where it began.
+    std::filesystem::create_directory(folder.path / "sub");
+    testing::write(folder, "sub/inner.txt", "x");
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Esc, Esc, Esc, Enter});
+    {
+        InFolder in(elsewhere.dir());
+        r = sessionFrom({folder.dir() + "sub/", ""});
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(pc::dos::currentDirectory(), elsewhere.dir());
+    }
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    r = sessionFrom({folder.dir() + "sub/", ""});
+    EXPECT_TRUE(shows("inner.txt")) << r.failure;
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "sub/*.*"));
+}
+
+TEST_F(Session, LongNamesThatShareAStartStayApart) {
+    testing::write(folder, "changelog.Debian", testing::tenWordSentences(10) + "\n");
+    testing::write(folder, "changelog.Debian.gz", "\x1f\x8b gzip bytes, not text\n");
+    keys({Enter});
+    openPicker();
+    auto r = session(folder);
+    EXPECT_EQ(text(7, 12, 30), "change~.Debian change~bian.gz ");
+    // The one picked is the one opened.
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    keys({Right, Enter});
+    letItWork();
+    r = session(folder);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(shows("File Spec: " + folder.dir() + "changelog.Debian.gz"));
+    EXPECT_TRUE(shows("gzip bytes"));
 }
 
 }  // namespace

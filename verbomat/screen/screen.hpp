@@ -99,10 +99,11 @@ struct Key {
     bool is(uint16_t keyWord) const;
 };
 Key readKey();
-void expectKey(uint8_t code);
+// Waits for the key (a BIOS key word such as pc::key::Esc); any other beeps.
+void expectKey(uint16_t keyWord);
 void flushKeys();
-// The character of a waiting key (0 for an extended key), or 255 when none.
-uint8_t pollKey();
+// Takes a waiting key, if any; true when it was Esc.
+bool escapeWaiting();
 
 void cursorAt(int row, int column);
 void cursorVisible(bool on);
@@ -112,7 +113,8 @@ void normalCursor();
 std::string zeroPad(std::string text);
 // A number right-aligned in the width with leading zeros.
 std::string zeroPadded(int value, int width);
-// A name from the disk as CP437 for the screen, cut to the cells it may use.
+// A name from the disk as CP437 for the screen, cut with "~" to the cells it
+// may use.
 std::string shownName(std::string_view name, size_t cells);
 
 }  // namespace verbomat

@@ -1,6 +1,8 @@
-#include "verbomat/shell/screen.hpp"
+#include "verbomat/screen/screen.hpp"
 
 #include "pc/cp437.hpp"
+#include "pc/keys.hpp"
+#include "verbomat/engine/cut_name.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,7 +166,7 @@ void messageLine(std::string_view text) {
     // sounds, with the message already shown, is the answer.
     flushKeys();
     pc::tone(bellFrequency, bellDuration);
-    expectKey(27);
+    expectKey(pc::key::Esc);
     screenRestore(bottom);
     screenRestore(top);
 }
@@ -193,20 +195,17 @@ Key readKey() {
     return Key{low, high};
 }
 
-void expectKey(uint8_t code) {
+void expectKey(uint16_t keyWord) {
     for (;;) {
         const Key key = readKey();
-        if (key.code == code) return;
+        if (key.is(keyWord)) return;
         beep();
     }
 }
 
 void flushKeys() { pc::flushKeyboard(); }
 
-uint8_t pollKey() {
-    if (!pc::keyWaiting()) return 255;
-    return readKey().code;
-}
+bool escapeWaiting() { return pc::keyWaiting() && readKey().is(pc::key::Esc); }
 
 void cursorAt(int row, int column) {
     pc::textScreen().cursorRow = static_cast<int16_t>(std::clamp(row, 1, pc::textRows) - 1);
@@ -237,9 +236,7 @@ std::string zeroPadded(int value, int width) {
 }
 
 std::string shownName(std::string_view name, size_t cells) {
-    std::string shown = pc::cp437::textFromUtf8(name);
-    if (shown.size() > cells) shown.resize(cells);
-    return shown;
+    return cutName(pc::cp437::textFromUtf8(name), cells);
 }
 
 }  // namespace verbomat

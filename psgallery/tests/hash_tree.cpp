@@ -1,17 +1,9 @@
-#include "side_effects.hpp"
+#include "hash_tree.hpp"
 
 #include <filesystem>
 
-#include "psgallery/formats/library_file.hpp"
 
 namespace psgallery::testing {
-
-Bytes bytesAfterOpening(const std::string& name, const std::optional<Bytes>& before) {
-    if (!before) return {};
-    const uint8_t type = typeOfListedName(name);
-    if (before->empty() && (type == NewPs || type == HiresPs)) return Bytes{0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
-    return *before;
-}
 
 uint64_t hashOf(const Bytes& bytes) {
     uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a

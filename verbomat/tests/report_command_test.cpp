@@ -1,0 +1,340 @@
+// verbomat --report against the full-screen program, file by file and
+// measure by measure, and its outcomes, minimums, standard input and JSON.
+#include "test_support.hpp"
+#include "pc/command_line.hpp"
+#include "verbomat/batch/report_command.hpp"
+#include "verbomat/engine/evaluation.hpp"
+#include "verbomat/shell/shell.hpp"
+
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace verbomat {
+namespace {
+
+using namespace pc::key;
+using pc::headless::key;
+using pc::headless::keys;
+using testing::shows;
+using testing::TempFolder;
+using testing::text;
+
+// One JSON Lines object of flat values: numbers and strings as their text,
+// an array of strings as its items joined by newlines.
+using JsonObject = std::map<std::string, std::string>;
+
+// Reads a JSON string at i (on its opening quote); only the escapes the
+// report writes.
+std::string readString(const std::string& line, size_t& i) {
+    std::string out;
+    for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\') {
+            out += line[i];
+            continue;
+        }
+        const char e = line[++i];
+        if (e == 'n') out += '\n';
+        else if (e == 't') out += '\t';
+        else if (e == 'u') { out += "\\u" + line.substr(i + 1, 4); i += 4; }
+        else out += e;
+    }
+    ++i;
+    return out;
+}
+
+JsonObject parseObject(const std::string& line) {
+    JsonObject object;
+    size_t i = 1;
+    while (i < line.size() && line[i] == '"') {
+        const std::string keyName = readString(line, i);
+        EXPECT_EQ(line[i], ':') << line;
+        ++i;
+        std::string value;
+        if (line[i] == '"') {
+            value = readString(line, i);
+        } else if (line[i] == '[') {
+            for (++i; line[i] == '"';) {
+                if (!value.empty()) value += '\n';
+                value += readString(line, i);
+                if (line[i] == ',') ++i;
+            }
+            ++i;
+        } else {
+            while (line[i] != ',' && line[i] != '}') value += line[i++];
+        }
+        EXPECT_FALSE(object.contains(keyName)) << keyName;
+        object[keyName] = value;
+        if (line[i] == ',') ++i;
+    }
+    EXPECT_EQ(line.substr(i), "}") << line;
+    return object;
+}
+
+struct ReportRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+    std::vector<JsonObject> objects() const {
+        std::vector<JsonObject> all;
+        size_t start = 0;
+        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+            all.push_back(parseObject(out.substr(start, end - start)));
+        return all;
+    }
+};
+
+std::string contentsOf(std::FILE* f) {
+    std::rewind(f);
+    std::string all;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) all.append(buffer, n);
+    std::fclose(f);
+    return all;
+}
+
+ReportRun report(ReportRequest request) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ReportRun run;
+    run.status = runReport(request, out, err);
+    run.out = contentsOf(out);
+    run.err = contentsOf(err);
+    return run;
+}
+
+constexpr EvaluationKind measures[] = {EvaluationKind::ReadingEase, EvaluationKind::HumanInterest,
+                                       EvaluationKind::Negativity};
+
+// The report screen's figures for a document evaluated from the menu.
+struct Screen {
+    bool report = false;
+    std::string remarks;     // "rating...category"
+    int barCells = 0;
+    std::string comment;     // its lines, trailing blanks removed, joined by newlines
+};
+
+std::string trimmed(std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+Screen evaluatedOnScreen(const std::string& folder, const std::string& name, int item) {
+    pc::headless::install();
+    key(Enter);
+    pc::headless::wait(10);
+    pc::headless::wait(10);
+    keys({Right, Enter});
+    for (int i = 0; i < item; ++i) key(Down);
+    key(Enter);
+    pc::headless::wait(10);
+    pc::headless::wait(10);
+    pc::headless::run([&] { runProgram({folder, name}); });
+    Screen s;
+    s.report = shows("VERBOMAT Comment");
+    if (!s.report) return s;
+    s.remarks = trimmed(text(7, 29, 46));
+    while (s.barCells < 60 && text(10, 15 + s.barCells, 1) == "█") ++s.barCells;
+    for (int row = 15; row <= 21; ++row) {
+        const std::string line = trimmed(text(row, 7, 68));
+        if (line.empty()) continue;
+        if (!s.comment.empty()) s.comment += '\n';
+        s.comment += line;
+    }
+    return s;
+}
+
+TEST(Report, FiguresAreThoseOfTheReportScreen) {
+    const std::string samples = VERBOMAT_SAMPLES_DIR;
+    const char* const files[] = {"story.txt",  "manual.txt",   "dialogue.txt", "complain.txt",
+                                 "notice.txt", "rejected.txt", "short.txt"};
+    int complete = 0;
+    for (const char* file : files) {
+        ReportRequest request;
+        request.json = true;
+        request.files = {samples + file};
+        const std::vector<JsonObject> objects = report(request).objects();
+        ASSERT_EQ(objects.size(), 3u) << file;
+        for (int k = 0; k < 3; ++k) {
+            const JsonObject& o = objects[static_cast<size_t>(k)];
+            EXPECT_EQ(o.at("file"), samples + file);
+            EXPECT_EQ(o.at("measure"), measureName(measures[k]));
+            const Screen screen = evaluatedOnScreen(samples, file, k);
+            SCOPED_TRACE(std::string(file) + " " + o.at("measure"));
+            if (o.at("outcome") != "complete") {
+                EXPECT_FALSE(screen.report);
+                EXPECT_TRUE(shows(o.at("message")));
+                EXPECT_EQ(o.size(), 4u);
+                continue;
+            }
+            ++complete;
+            ASSERT_TRUE(screen.report);
+            EXPECT_FALSE(o.contains("message"));
+            EXPECT_EQ(screen.remarks, o.at("rating") + "..." + o.at("category"));
+            EXPECT_EQ(screen.barCells, std::stoi(o.at("score")) / 2 + 1);
+            EXPECT_EQ(screen.comment, o.at("comment"));
+            // The comment states the figures it was composed from (compared
+            // without blanks, which the line breaks move).
+            const auto solid = [](std::string t) {
+                std::erase_if(t, [](char ch) { return ch == ' ' || ch == '\n'; });
+                return t;
+            };
+            const std::string c = solid(o.at("comment"));
+            const auto states = [&](const std::string& figure) {
+                EXPECT_NE(c.find(solid(figure)), std::string::npos) << figure;
+            };
+            if (k == 0) {
+                states(o.at("sentences") + " sentences and " + o.at("adjusted_syllables") + " syllables");
+                states("averaging " + o.at("words_per_sentence") + " words");
+            } else if (k == 1) {
+                states(o.at("personal_words") + " personal");
+                states(o.at("personal_sentences") + " personal");
+            } else {
+                states(o.at("negative_words") + " negative");
+                states(o.at("negative_sentences") + " negative sentence");
+            }
+            EXPECT_EQ(o.size(), 16u);
+        }
+    }
+    EXPECT_EQ(complete, 15);  // five texts rated by all three measures
+}
+
+TEST(Report, OutcomesMinimumsAndExitStatus) {
+    TempFolder folder;
+    testing::write(folder, "good.txt", testing::tenWordSentences(12) + "\n");
+    testing::write(folder, "short.txt", "Only a few words here. Nothing more.\n");
+    testing::write(folder, "noise.txt", std::string(600, 'x') + "\n");
+    const std::string good = folder.dir() + "good.txt";
+    const std::string missing = folder.dir() + "missing.txt";
+
+    ReportRequest request;
+    request.files = {good};
+    request.json = true;
+    ReportRun run = report(request);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+
+    // A missing file among good ones: its error objects, one line on stderr
+    // naming it, and the files after it still scored.
+    request.files = {good, missing, folder.dir() + "short.txt", folder.dir() + "noise.txt", "/proc/self/mem", good};
+    run = report(request);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<JsonObject> objects = run.objects();
+    ASSERT_EQ(objects.size(), 18u);
+    const std::pair<std::string, std::string> expected[] = {
+        {"complete", ""},
+        {"error", "File missing.txt Not Found."},
+        {"too-short", "File sample less than 100 words.  Cannot Evaluate."},
+        {"rejected", "No Punctuation or not an ASCII file suitable for evaluation."},
+        {"error", "/proc/ Drive Disk Read Error."},
+        {"complete", ""}};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i].at("outcome"), expected[i / 3].first) << i;
+        if (!expected[i / 3].second.empty()) {
+            EXPECT_EQ(objects[i].at("message"), expected[i / 3].second) << i;
+        }
+    }
+    EXPECT_EQ(run.err, "verbomat: " + missing + ": File missing.txt Not Found.\n"
+                       "verbomat: /proc/self/mem: /proc/ Drive Disk Read Error.\n");
+
+    // Minimums: met, then missed by one.
+    request = ReportRequest{};
+    request.files = {good};
+    request.measures = {EvaluationKind::ReadingEase};
+    request.minimums = {{EvaluationKind::ReadingEase, 89}};
+    run = report(request);
+    EXPECT_EQ(run.status, 0);
+    request.minimums = {{EvaluationKind::ReadingEase, 90}};
+    run = report(request);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "verbomat: " + good + ": Reading Ease 89 is below the minimum of 90\n");
+    EXPECT_EQ(run.out, "File" + std::string(good.size() - 4, ' ') + " Reading Ease\n" + good + "  89 Easy\n");
+}
+
+TEST(Report, StandardInput) {
+    TempFolder folder;
+    testing::write(folder, "input.txt", testing::tenWordSentences(12) + "\n");
+    const int saved = dup(STDIN_FILENO);
+    std::FILE* input = std::fopen((folder.dir() + "input.txt").c_str(), "rb");
+    ASSERT_NE(input, nullptr);
+    dup2(fileno(input), STDIN_FILENO);
+    ReportRequest request;
+    request.files = {"-", "-"};  // read once, scored for each
+    request.json = true;
+    request.measures = {EvaluationKind::Negativity, EvaluationKind::ReadingEase};
+    const ReportRun run = report(request);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    std::fclose(input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<JsonObject> objects = run.objects();
+    ASSERT_EQ(objects.size(), 4u);
+    for (const JsonObject& o : objects) {
+        EXPECT_EQ(o.at("file"), "-");
+        EXPECT_EQ(o.at("outcome"), "complete");
+    }
+    EXPECT_EQ(objects[0].at("measure"), "negativity");
+    EXPECT_EQ(objects[1].at("score"), "89");
+}
+
+TEST(Report, TableWithCommentsAndCraftedNames) {
+    TempFolder folder;
+    const std::string crafted = "\x1b[2Jcleared-the-screen-with-a-very-long-name.txt";
+    testing::write(folder, crafted, testing::tenWordSentences(12) + "\n");
+    ReportRequest request;
+    request.files = {crafted};
+    request.comment = true;
+    testing::InFolder in(folder.dir());
+    const ReportRun run = report(request);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    size_t start = 0;
+    std::vector<std::string> lines;
+    for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(run.out.substr(start, end - start));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "File       Reading Ease            Human Interest         Negativity");
+    // The name escaped, then cut to its column keeping its end.
+    EXPECT_EQ(lines[1], "\\x1b~e.txt  89 Easy                 10 Dull                90 Affirmative");
+    EXPECT_EQ(lines[2], "  Reading Ease:");
+    EXPECT_EQ(lines[3], "       The selected sample contained 10 sentences and 110 syllables,");
+
+    // Paths too long for the column: the last part below its folder.
+    const ReportRun paths = report({{}, {}, false, false, {folder.dir() + "a.txt", folder.dir() + crafted, "b.txt"}});
+    EXPECT_EQ(paths.out, "File       Reading Ease            Human Interest         Negativity\n" +
+                             pc::escapeControls(folder.dir()) + "\n"
+                             "a.txt      error                   error                  error\n"
+                             "\\x1b~e.txt  89 Easy                 10 Dull                90 Affirmative\n"
+                             "./\n"
+                             "b.txt      error                   error                  error\n");
+}
+
+TEST(Report, JsonStrings) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"plain", "\"plain\""},
+        {"quote \" and \\ backslash", "\"quote \\\" and \\\\ backslash\""},
+        {"tab\tline\nend", "\"tab\\tline\\nend\""},
+        {std::string_view("\x1b[0m\x7f", 5), "\"\\u001b[0m\\u007f\""},
+        {"été ☃ 😀", "\"été ☃ 😀\""},
+        {"\xc2\x85", "\"\\u0085\""},                      // a C1 control
+        {"bad \xff byte", "\"bad \\udcff byte\""},        // not UTF-8
+        {"\xc0\xaf", "\"\\udcc0\\udcaf\""},               // overlong
+        {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},    // a surrogate
+        {"cut \xe2\x98", "\"cut \\udce2\\udc98\""},       // cut short
+    };
+    for (const auto& [bytes, json] : cases) EXPECT_EQ(jsonString(bytes), json) << bytes;
+}
+
+TEST(Report, MeasureAndMinimumNames) {
+    EXPECT_EQ(measureNamed("human-interest"), EvaluationKind::HumanInterest);
+    EXPECT_FALSE(measureNamed("Human Interest"));
+    const auto minimum = minimumNamed("negativity=40");
+    ASSERT_TRUE(minimum);
+    EXPECT_EQ(minimum->measure, EvaluationKind::Negativity);
+    EXPECT_EQ(minimum->score, 40);
+    for (const char* bad : {"negativity", "negativity=", "negativity=4x", "negativity=-1", "mood=40", "=40"})
+        EXPECT_FALSE(minimumNamed(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace verbomat
