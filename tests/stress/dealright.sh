@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# dealright under stress in tmux: random input bytes, 500 resizes in 10 s
+# while automatic players' cards and chips move, SIGSTOP and SIGCONT at
+# random points. After each it still answers (or left by its own way out
+# with status 0) and the terminal is as it was. Exit 77 without tmux.
+# STRESS=long: 10 MB of input (default 1 MB).
+program=$(realpath "${1:?usage: dealright.sh path/to/dealright}")
+source "$(dirname "$0")/lib.sh"
+echo "RANDOM seed ${STRESS_SEED:=$RANDOM}"
+RANDOM=$STRESS_SEED
+
+# The table with every seat on automatic: hands are dealt and played on
+# their own, cards and chips moving all the time.
+automatic_table() {
+    expect ' Press a Key '
+    press Enter
+    expect 'PLAY !'
+    press 4
+    expect ' Use Arrows To Change Types '
+    press Left Left Left Up Enter
+    expect_gone() { wait_gone "$1" 20 || fail "\"$1\" stays on the pane"; }
+    expect_gone ' Use Arrows To Change Types '
+    press 7
+    expect 'All Players on Automatic'
+}
+
+quit_by_menu() {
+    press F10
+    expect 'Review Play'
+    press 9
+    expect 'Sure you want to quit (Y/N)?'
+    press Y
+    st_leave 0
+}
+
+st_stage "random input"
+st_start dealright "$program"
+if st_long; then st_random_input dealright "$program" $((10 * 1024 * 1024)); else st_random_input dealright "$program" $((1024 * 1024)); fi
+st_idle
+if st_running; then st_redraws; fi
+st_end
+t kill-server
+
+st_stage "resizes during the card animations"
+st_start dealright "$program"
+automatic_table
+st_resizes 500 10
+expect 'All Players on Automatic'
+quit_by_menu
+t kill-server
+
+st_stage "SIGSTOP and SIGCONT"
+st_start dealright "$program"
+rounds=$(st_long && echo 40 || echo 8)
+expect ' Press a Key '
+press Enter
+expect 'PLAY !'
+press 7
+expect 'F5=Max Bet'
+for ((r = 0; r < rounds; r++)); do
+    st_pause
+    # Keys sent while the program is stopped wait in the terminal.
+    if ((r % 3 == 0)); then kill -STOP "$st_pid"; press F5; sleep 0.1; kill -CONT "$st_pid"; else press F5; fi
+    sleep "0.$((RANDOM % 400))"
+    st_pause
+    if wait_for 'Space=HIT' 1 && ! pane | grep -qF 'Press a key to continue.'; then press Enter; fi
+    wait_for 'Press a key to continue.' 3 && press Space
+done
+st_running || fail "the program ended under SIGSTOP and SIGCONT"
+wait_for 'F5=Max Bet' 20 || { press Space; expect 'F5=Max Bet'; }
+quit_by_menu
+st_stage
+echo "dealright survived the stress"
