@@ -18,8 +18,7 @@ automatic_table() {
     press 4
     expect ' Use Arrows To Change Types '
     press Left Left Left Up Enter
-    expect_gone() { wait_gone "$1" 20 || fail "\"$1\" stays on the pane"; }
-    expect_gone ' Use Arrows To Change Types '
+    wait_gone ' Use Arrows To Change Types ' 20 || fail "the types box stays"
     press 7
     expect 'All Players on Automatic'
 }
@@ -51,23 +50,38 @@ t kill-server
 
 st_stage "SIGSTOP and SIGCONT"
 st_start dealright "$program"
-rounds=$(st_long && echo 40 || echo 8)
+rounds=$(st_long && echo 30 || echo 4)
 expect ' Press a Key '
+st_pause
 press Enter
 expect 'PLAY !'
+# The fastest speed and only the manual seat at the table: quick hands.
+press 3
+expect ' Set Playing Speed '
+press 1
+wait_gone ' Set Playing Speed ' 20 || fail "the speed box stays"
+press 4
+expect ' Use Arrows To Change Types '
+press Up Left Up Left Up Enter
+wait_gone ' Use Arrows To Change Types ' 20 || fail "the types box stays"
 press 7
 expect 'F5=Max Bet'
 for ((r = 0; r < rounds; r++)); do
     st_pause
     # Keys sent while the program is stopped wait in the terminal.
-    if ((r % 3 == 0)); then kill -STOP "$st_pid"; press F5; sleep 0.1; kill -CONT "$st_pid"; else press F5; fi
-    sleep "0.$((RANDOM % 400))"
+    kill -STOP "$st_pid"
+    press F5
+    sleep "0.$((RANDOM % 300))"
+    kill -CONT "$st_pid"
     st_pause
-    if wait_for 'Space=HIT' 1 && ! pane | grep -qF 'Press a key to continue.'; then press Enter; fi
-    wait_for 'Press a key to continue.' 3 && press Space
+    st_wait_re 'Space=HIT|Press a key to continue\.' || fail "no hand after the bet"
+    st_pause
+    if pane | grep -qF 'Space=HIT' && ! pane | grep -qF 'Press a key to continue.'; then press Enter; fi
+    st_wait_re 'Press a key to continue\.' || fail "the hand did not end"
+    press Space
+    expect 'F5=Max Bet'
 done
 st_running || fail "the program ended under SIGSTOP and SIGCONT"
-wait_for 'F5=Max Bet' 20 || { press Space; expect 'F5=Max Bet'; }
 quit_by_menu
 st_stage
 echo "dealright survived the stress"

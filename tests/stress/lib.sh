@@ -69,6 +69,15 @@ st_flags() {
 st_running() { [ ! -e "$st_prefix.status" ] && kill -0 "$st_pid" 2>/dev/null; }
 
 press() { t send-keys -t st "$@"; }
+# st_wait_re REGEX [SECONDS]: until the pane matches the extended regex.
+st_wait_re() {
+    local i limit=$((${2:-20} * 20))
+    for ((i = 0; i < limit; i++)); do
+        pane | grep -qE -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 expect() { wait_for "$1" "${2:-20}" || fail "no \"$1\" on the pane"; }
 
 # st_idle: the program no longer uses the processor (it has taken all its
