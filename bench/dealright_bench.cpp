@@ -1,8 +1,10 @@
-// Figures of the dealright engine in virtual time: hands per second with four
-// automatic seats at speed 1, then a soak that checks every seat's money
-// after every hand and prints the automatic seats' result per dollar bet.
-#include "dealright/table/table.hpp"
+// Figures of dealright: hands per second of four automatic seats by the
+// rules alone (no drawing, no pauses) beside the same with the whole table
+// drawn at speed 1 in virtual time, then a soak that checks every seat's
+// money after every hand and prints the automatic seats' result per dollar bet.
 #include "dealright/program.hpp"
+#include "dealright/rules/rules.hpp"
+#include "dealright/table/table.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
@@ -142,14 +144,101 @@ double runHands(long hands, bool check) {
     return spent.count();
 }
 
+// ------------------------------------------------------------ rules alone
+void takeInto(HandState& hand, int position, uint32_t clock) {
+    TableState& t = table();
+    DealtCard dealt = takeCard(hand.total, hand.hasAce);
+    appendCardText(historyCards(position, t.handSlot), dealt.label);
+    if (shoeUsedUp()) shuffleOrder(clock);
+}
+
+// One deal of four automatic seats by the rules, as the program plays it
+// without its screens: bets, two cards each, the turns, the dealer,
+// settlement, upkeep and the history.
+void playRulesDeal(uint32_t clock) {
+    TableState& t = table();
+    for (int s = 1; s <= seatCount; ++s)
+        if (t.seats[s].empty) setPendingType(t.seats[s], PlayerType::Auto);
+    applyPendingTypes();
+    giveNewStakes();
+    for (int s = 1; s <= seatCount; ++s) {
+        Seat& seat = t.seats[s];
+        if (seat.empty) continue;
+        seat.chips = static_cast<int16_t>(seat.chips + seat.bet);
+        const AutomaticBet bet = automaticBetFor(seat.chips, seat.bet, drawAutomaticAmount());
+        seat.bet = static_cast<int16_t>(bet.tens + bet.fives + bet.ones);
+        seat.chips = static_cast<int16_t>(seat.chips - seat.bet);
+    }
+    for (int p = 0; p <= seatCount; ++p) {
+        t.hands[p] = HandState{0, false, true, {}, {}};
+        historyCards(p, t.handSlot).clear();
+        if (p > 0) t.splitHands[p] = SplitHandState{};
+        if (p > 0) t.busted[p] = false;
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int s = 1; s <= seatCount; ++s)
+            if (!t.seats[s].empty) takeInto(t.hands[s], s, clock);
+    takeInto(t.hands[0], 0, clock);
+    takeInto(t.hands[0], 0, clock);
+    HandState& dealer = t.hands[0];
+    if (!(dealer.total == 11 && dealer.hasAce)) {
+        bool allBusted = true;
+        for (int s = 1; s <= seatCount; ++s) {
+            if (t.seats[s].empty) continue;
+            while (automaticDraws(s)) {
+                t.hands[s].twoCards = false;
+                takeInto(t.hands[s], s, clock);
+            }
+            if (t.hands[s].total > 21) {
+                t.seats[s].bet = 0;
+                t.busted[s] = true;
+            }
+            allBusted = allBusted && t.busted[s];
+        }
+        if (!allBusted) {
+            if (dealer.total <= 16) dealer.twoCards = false;
+            while (dealerDraws(dealer.total, dealer.hasAce)) takeInto(dealer, 0, clock);
+        }
+    }
+    bestTotals();
+    for (int s = 1; s <= seatCount; ++s) {
+        if (t.seats[s].empty)
+            historyChips(s, t.handSlot) = 0;
+        else
+            settleSeat(s);
+    }
+    if (upkeep()) {
+        resetTable();
+        shuffleOrder(clock);
+        return;
+    }
+    ++t.handSlot;
+    if (t.handSlot > historySlots) rollHistory();
+}
+
+double runRulesHands(long hands) {
+    resetTable();
+    resetShoe();
+    for (int s = 1; s <= seatCount; ++s) setPendingType(table().seats[s], PlayerType::Auto);
+    shuffleOrder(0);
+    const auto start = std::chrono::steady_clock::now();
+    for (long hand = 0; hand < hands; ++hand) playRulesDeal(static_cast<uint32_t>(hand));
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return spent.count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long speedHands = argc > 1 ? std::atol(argv[1]) : 20000;
     const long soakHands = argc > 2 ? std::atol(argv[2]) : 100000;
+    const long rulesHands = argc > 3 ? std::atol(argv[3]) : 5000000;
 
+    const double rulesSeconds = runRulesHands(rulesHands);
+    std::printf("dealright: %ld hands of four automatic seats by the rules alone in %.2f s: %.0f hands per second\n",
+                rulesHands, rulesSeconds, rulesHands / rulesSeconds);
     const double seconds = runHands(speedHands, false);
-    std::printf("dealright: %ld hands of four automatic seats at speed 1 in %.2f s: %.0f hands per second\n",
+    std::printf("dealright: %ld hands of four automatic seats drawn at speed 1 in %.2f s: %.0f hands per second\n",
                 speedHands, seconds, speedHands / seconds);
 
     const double soakSeconds = runHands(soakHands, true);

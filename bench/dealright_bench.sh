@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# dealright figures: hands per second of four automatic seats at speed 1 in
-# virtual time and a 100,000-hand soak with money checks (headless,
-# dealright_bench), then the CPU the real program uses while it waits at the
+# dealright figures: hands per second of four automatic seats by the rules
+# alone (goal: a million) and drawn at speed 1 in virtual time, and a
+# 100,000-hand soak with money checks (headless, dealright_bench), then the CPU the real program uses while it waits at the
 # title box and in manual betting, in tmux, from /proc/PID/stat (goal below
 # 0.5% of a core). Usage: bench/dealright_bench.sh [seconds]; BUILD names the
 # build directory (default build).
@@ -13,7 +13,7 @@ bench="$build/dealright/dealright_bench"
 program="$build/dealright/dealright"
 seconds=${1:-10}
 
-echo "== dealright: hands per second and the soak (headless)"
+echo "== dealright: hands per second, rules alone and drawn, and the soak (headless)"
 if [ -x "$bench" ]; then "$bench"; else echo "not built: $bench"; fi
 
 echo "== dealright: CPU while it waits for a key"

@@ -1,10 +1,12 @@
 // dealright: a trainer for the card game 21, in a terminal.
 #include "dealright/program.hpp"
+#include "dealright/rules/rules.hpp"
 #include "pc/command_line.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -14,6 +16,8 @@ constexpr pc::ProgramInfo info{
     DEALRIGHT_VERSION,
     "[OPTION]...",
     "A trainer for the card game 21 (blackjack): up to four seats against the dealer.\n",
+    "  --coach        say when a manual seat's decision leaves the optimum\n"
+    "                 strategy; at the end, print how the session went\n"
     "  --no-mouse     leave the mouse to the terminal (its own text selection)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
@@ -40,7 +44,14 @@ constexpr pc::ProgramInfo info{
     "  Mouse         moves act as the arrow keys; the left button adds a chip\n"
     "                or hits, the right button places the bet or stands\n"};
 
-constexpr pc::OptionSpec options[] = {{"--no-mouse"}};
+constexpr pc::OptionSpec options[] = {{"--coach"}, {"--no-mouse"}};
+
+// Runs at exit, after the terminal is given back; a signal skips it.
+void printCoachSummary() {
+    if (dealright::coachRecord().decisions == 0) return;
+    for (const std::string& line : dealright::coachSummary()) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -49,9 +60,13 @@ int main(int argc, char** argv) {
     for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
         if (arg.option == "--no-mouse")
             mouse = false;
+        else if (arg.option == "--coach")
+            dealright::setCoaching(true);
         else
             pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
     }
+    // Registered before the terminal's own exit handler, so it runs after it.
+    if (dealright::coachRecord().enabled) std::atexit(printCoachSummary);
     std::string error;
     if (!pc::terminal::start({.mouse = mouse}, &error)) {
         std::fprintf(stderr, "dealright: %s\n", error.c_str());

@@ -9,12 +9,16 @@
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/pc.hpp"
 
+#include <array>
+
 namespace dealright {
 
 namespace {
 DealHook dealHook = nullptr;
 
 int speed() { return table().playingSpeed; }
+
+int32_t worth(const Seat& seat) { return int32_t{seat.chips} + seat.bet + seat.balance; }
 
 void callDealHook(DealPoint point) {
     if (dealHook) dealHook(point);
@@ -28,12 +32,12 @@ void answerTable(ShellCall call) {
     }
 }
 
-
 void startUp() {
     TableState& t = table();
     setupToolkit();
     resetTable();
     resetShoe();
+    resetCoach();
     connectShell();
     t.gameRunning = false;
     hideCursor();
@@ -66,6 +70,10 @@ void playDeal() {
         }
     }
     callDealHook(DealPoint::BetsPlaced);
+    // The coach follows each manual seat's money through the deal (a bank
+    // transfer moves it between chips and balance and changes nothing).
+    std::array<int32_t, seatCount + 1> worthBefore{};
+    for (int s = 1; s <= seatCount; ++s) worthBefore[s] = worth(t.seats[s]);
     if (!t.manualBetMade) showMessage("Press a key to continue.", static_cast<int16_t>(speed() * 40));
     dealCards();
     HandState& dealer = t.hands[0];
@@ -81,6 +89,10 @@ void playDeal() {
     }
     callDealHook(DealPoint::BeforeSettlement);
     settleDeal();
+    if (coachRecord().enabled) {
+        for (int s = 1; s <= seatCount; ++s)
+            if (!t.seats[s].empty && !t.seats[s].automatic) recordSeatResult(s, worth(t.seats[s]) - worthBefore[s]);
+    }
     callDealHook(DealPoint::AfterSettlement);
     upkeepOrGameOver();
     callDealHook(DealPoint::AfterUpkeep);

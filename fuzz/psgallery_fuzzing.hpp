@@ -1,15 +1,18 @@
-// What both psgallery fuzzers share: a temporary folder of their own per
-// process, psgallery run headless in it, and a check that stops the fuzzer.
+// What both psgallery fuzzers share: a folder of the DOS services' in-memory
+// file table (no disk), psgallery run headless in it, and a check that stops
+// the fuzzer.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "pc/dos.hpp"
+#include "pc/dos_faults.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
-#include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
 #include "support.hpp"
 
@@ -20,10 +23,10 @@ namespace psgallery::fuzzing {
 
 namespace hl = pc::headless;
 namespace key = pc::key;
+namespace faults = pc::dos::faults;
 using testing::Bytes;
 
-inline std::string folder;  // ends in "/"
-inline std::string home;    // libFuzzer's own paths may be relative to it
+inline const std::string folder = "/fuzz/";
 
 inline void check(bool ok, const std::string& what) {
     if (ok) return;
@@ -31,23 +34,33 @@ inline void check(bool ok, const std::string& what) {
     std::abort();
 }
 
-inline pc::testing::TempFolder* temporary = nullptr;
+inline std::string_view viewOf(const Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
-inline void makeFolder(const std::string& tag) {
-    temporary = new pc::testing::TempFolder(tag);
-    check(temporary->made(), "cannot make a temporary folder");
-    folder = temporary->dir();
-    home = pc::dos::currentDirectory();
-    std::atexit([] { temporary->remove(); });
+// An empty folder, and nothing else, in the file table.
+inline void emptyFolder() {
+    faults::clearMemoryFiles();
+    faults::reset();
+    faults::addMemoryDirectory(folder);
+}
+
+inline void addFile(const std::string& name, const Bytes& bytes) { faults::addMemoryFile(folder + name, viewOf(bytes)); }
+
+// What a file of the folder holds; nullopt when there is none.
+inline std::optional<Bytes> fileBytes(const std::string& name) {
+    std::string bytes;
+    if (!faults::memoryFile(folder + name, bytes)) return std::nullopt;
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 // psgallery started in the folder with the script set up; it must end.
 inline void runInFolder() {
-    check(pc::dos::changeDirectory(folder), "cannot enter the temporary folder");
+    check(pc::dos::changeDirectory(folder), "cannot enter the folder");
     const pc::headless::RunResult r = pc::headless::run([] { runProgram(); });
-    pc::dos::changeDirectory(home);
     check(r.exited, "psgallery did not end: " + r.failure);
     check(pc::dos::openHandleCount() == 0, "a handle was left open");
+    pc::dos::takeError();
 }
 
 }  // namespace psgallery::fuzzing

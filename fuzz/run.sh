@@ -30,8 +30,11 @@ for exe in "$build"/fuzz/*_fuzz; do
       status=1
     fi
   fi
+  # A target's dictionary of the tokens its input is made of, when it has one.
+  dict=()
+  [ -f "$here/$name.dict" ] && dict=(-dict="$here/$name.dict")
   "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "$corpus" >"$log" 2>&1
+    "${dict[@]}" -artifact_prefix="$artifacts" "$corpus" >"$log" 2>&1
   rc=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   runs=${runs:-0}

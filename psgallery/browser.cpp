@@ -141,7 +141,7 @@ void drawDirList() {
     for (int r = 1; r <= visibleRows; ++r) {
         if (r <= browser.dirShown) {
             const std::string& entry = browser.dirEntries[browser.dirTop + r - 2];
-            drawTextAt(8, rowTextY(r), fitted(pc::cp437::textFromUtf8(entry), 13));
+            drawTextAt(8, rowTextY(r), fitted(cutName(pc::cp437::textFromUtf8(entry), 13), 13));
         } else {
             drawTextAt(8, rowTextY(r), std::string(14, ' '));
         }
@@ -162,8 +162,7 @@ void drawFileList() {
         for (int r = 1; r <= visibleRows; ++r) {
             if (r <= browser.fileShown) {
                 const FileEntry& entry = browser.fileEntries[browser.fileTop + r - 2];
-                // Long Linux names are cut so one blank stays before the type name.
-                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, 10), 13));
+                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, shownNameWidth), 13));
                 drawTextAt(232, rowTextY(r), kindOf(entry.type).typeName);
             } else {
                 drawTextAt(128, rowTextY(r), std::string(23, ' '));
@@ -304,18 +303,31 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
     return selection;
 }
 
-void runProgram() {
+// After a file shown from the command line, the browser highlights it.
+void highlightFile(const std::string& name) {
+    for (int i = 0; i < fileCount(); ++i) {
+        if (browser.fileEntries[i].name != name) continue;
+        browser.fileTop = std::max(1, std::min(i + 1, fileCount() - 10));
+        browser.fileRow = i + 2 - browser.fileTop;
+        return;
+    }
+}
+
+void runProgram(const std::string& startDirectory, const Selection& startFile) {
     initGraphics();
     browser = Browser{};
     setBarWidth(112);
     detectMouse();
-    browser.currentDirectory = dos::currentDirectory();
+    browser.currentDirectory = startDirectory.empty() ? dos::currentDirectory() : startDirectory;
     browser.selection = Selection{" ", PsFileType::None};
     bool firstPass = true;
     setVideoMode(4, 1);
     while (!browser.selection.name.empty()) {
         scanDirectory(browser.currentDirectory);
-        if (firstPass && fileCount() == 1) {
+        if (firstPass && !startFile.name.empty()) {
+            browser.selection = startFile;
+            highlightFile(startFile.name);
+        } else if (firstPass && fileCount() == 1) {
             browser.selection = Selection{browser.fileEntries[0].name, browser.fileEntries[0].type};
         } else {
             browser.selection = browseFiles(browser.currentDirectory, std::string(browserTitle));

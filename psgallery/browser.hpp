@@ -51,6 +51,8 @@ void drawDirList();
 void drawFileList();
 
 // The whole program: browser, displays, and back, until Esc in the browser.
-void runProgram();
+// It starts in startDirectory (empty: the current directory); a startFile
+// there is shown at once, as a directory's only file would be.
+void runProgram(const std::string& startDirectory = {}, const Selection& startFile = {});
 
 }  // namespace psgallery

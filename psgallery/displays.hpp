@@ -10,8 +10,13 @@
 
 namespace psgallery {
 
-// The name shown for a listed file: its base name, cut to the width the
-// screens give it.
+// Room for a base name in the file column, the picture page's header and
+// the character-set page's title.
+constexpr size_t shownNameWidth = 11;
+// A name from the disk (CP437) cut to width keeping its start and its end
+// joined by "~", so names that differ only at their end still look apart.
+std::string cutName(const std::string& name, size_t width);
+// The base name of a listed file in CP437, cut to width.
 std::string shownBaseName(std::string_view listedName, size_t width);
 
 void showImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type);

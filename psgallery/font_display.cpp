@@ -17,10 +17,6 @@ namespace {
 constexpr int firstDrawn = 33;
 constexpr int lastDrawn = 122;
 
-bool skipped(int code) {
-    return code == 64 || code == 91 || code == 92 || code == 93 || code == 94 || code == 96;
-}
-
 struct FontDisplay {
     PsFont font;
     ScreenImage glyphImage;
@@ -86,25 +82,18 @@ void showPsFont(const std::string& directory, std::string_view listedName, PsFil
     drawShadowBox(20, 0, 299, 14, 0, 2, 3);
     writeCentred(3, "Brightleaf's PS Font Display");
     setTextColours(2, 0);
-    writeCentred(16, shownBaseName(listedName, 8) + "  " + std::string(kindOf(type).typeName));
+    writeCentred(16, shownBaseName(listedName, shownNameWidth) + "  " + std::string(kindOf(type).typeName));
     d.font = loadPsFont(dataPathOf(directory, listedName, type), type);
-    int widest = 0;
-    int tallest = 0;
-    for (int code = 32; code <= lastDrawn; ++code) {
-        if (skipped(code)) continue;
-        const Glyph glyph = glyphOf(d.font, code);
-        widest = std::max<int>(widest, glyph.width);
-        tallest = std::max<int>(tallest, glyph.height);
-    }
-    d.lineHeight = tallest + 2;
-    d.gap = std::clamp(widest / 4, 1, 8);
+    const FontMetrics metrics = measureFont(d.font);
+    d.lineHeight = metrics.lineHeight;
+    d.gap = metrics.gap;
     d.penY = 26;
     d.penX = 4;
     freshPage();
     keyInput.lastKey = 0;
     int code = firstDrawn;
     while (code <= lastDrawn) {
-        if (!skipped(code)) drawCharacter(d, code);
+        if (!skippedOnPage(code)) drawCharacter(d, code);
         ++code;
         if (keyInput.lastKey == pc::key::Up) code = firstDrawn;
         if (keyInput.lastKey == pc::key::Esc) code = lastDrawn + 1;

@@ -35,7 +35,7 @@ void buildScreen(ImageDisplay& d, const std::string& directory, std::string_view
     writeDown(24, 3, "PS Image Display");
     setTextColours(0, 2);
     drawShadowBox(43, 0, 319, 11, 0, 2, 2);
-    drawTextAt(44, 1, shownBaseName(listedName, 8) + ": ");
+    drawTextAt(44, 1, shownBaseName(listedName, shownNameWidth) + ": ");
     d.library = openImageLibrary(directory, listedName, type);
     writeText(" " + std::to_string(d.library.pictureCount) + " images");
     setTextColours(3, 2);
@@ -97,9 +97,15 @@ int32_t movedFirst(int32_t first, int32_t count, uint16_t key) {
 
 }  // namespace
 
+std::string cutName(const std::string& name, size_t width) {
+    if (name.size() <= width) return name;
+    if (width < 3) return name.substr(0, width);
+    const size_t end = (width - 1) / 2;
+    return name.substr(0, width - 1 - end) + "~" + name.substr(name.size() - end);
+}
+
 std::string shownBaseName(std::string_view listedName, size_t width) {
-    const std::string shown = pc::cp437::textFromUtf8(baseNameOf(listedName));
-    return shown.substr(0, std::min(shown.size(), width));
+    return cutName(pc::cp437::textFromUtf8(baseNameOf(listedName)), width);
 }
 
 void showImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type) {

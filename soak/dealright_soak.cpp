@@ -649,13 +649,13 @@ void onBeforeSettlement() {
     for (int p = 0; p <= seatCount; ++p) {
         const HandState& hand = t.hands[p];
         if (p > 0 && t.seats[p].empty) {
-            if (!t.cardText[p][t.handSlot].empty()) fault(p, "an empty seat has cards in the history");
+            if (!historyCards(p, t.handSlot).empty()) fault(p, "an empty seat has cards in the history");
             continue;
         }
         if (hand.total != soak.total[p] || (hand.hasAce != 0) != soak.ace[p] || (hand.twoCards != 0) != soak.twoCards[p])
             fault(p, "hand total %d ace %d two cards %d, the replay gives %d %d %d", hand.total, hand.hasAce,
                   hand.twoCards, soak.total[p], soak.ace[p], soak.twoCards[p]);
-        if (t.cardText[p][t.handSlot] != text[p]) fault(p, "history \"%s\", dealt \"%s\"", t.cardText[p][t.handSlot].c_str(), text[p].c_str());
+        if (historyCards(p, t.handSlot) != text[p]) fault(p, "history \"%s\", dealt \"%s\"", historyCards(p, t.handSlot).c_str(), text[p].c_str());
         if (p == 0) continue;
         if (t.splitHands[p].total != 0 || t.doubled[p]) fault(p, "a split or a double nobody asked for");
         if ((t.busted[p] != 0) != (soak.total[p] > 21)) fault(p, "busted flag %d with total %d", t.busted[p], soak.total[p]);
@@ -675,7 +675,7 @@ void onAfterSettlement() {
         const Seat& seat = t.seats[s];
         soak.settled[s] = seat;
         if (seat.empty) {
-            if (t.chipCount[s][t.handSlot] != 0) fault(s, "an empty seat's chip count is not 0");
+            if (historyChips(s, t.handSlot) != 0) fault(s, "an empty seat's chip count is not 0");
             continue;
         }
         const int stake = soak.stake[s];
@@ -696,7 +696,7 @@ void onAfterSettlement() {
         if (result != want || seat.bet != betLeft)
             fault(s, "settled %ld leaving a bet of %d; %d against the dealer's %d should give %ld and %d", result, seat.bet,
                   total, d, want, betLeft);
-        if (t.chipCount[s][t.handSlot] != seat.chips) fault(s, "chip count %d, chips %d", t.chipCount[s][t.handSlot], seat.chips);
+        if (historyChips(s, t.handSlot) != seat.chips) fault(s, "chip count %d, chips %d", historyChips(s, t.handSlot), seat.chips);
         if (seat.automatic) {
             handResult += static_cast<double>(result);
             handStake += stake;

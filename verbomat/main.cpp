@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,10 +78,10 @@ int main(int argc, char** argv) {
     bool report = false;
     verbomat::ReportRequest request;
     std::string reportOnly;  // the first option that needs --report
-    for (const pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
+    for (pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
         const std::string& option = arg.option;
         if (option.empty()) {
-            request.files.push_back(arg.value);
+            request.files.push_back(std::move(arg.value));
         } else if (option == "--report") {
             report = true;
         } else if (option == "--measure") {

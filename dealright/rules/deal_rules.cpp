@@ -71,7 +71,7 @@ SeatSettlement settleSeat(int seat) {
         if (outcome == Outcome::Draw) ++draws;
     }
     s.bet = static_cast<int16_t>(s.bet * draws);
-    t.chipCount[seat][t.handSlot] = s.chips;
+    historyChips(seat, t.handSlot) = s.chips;
     return result;
 }
 
@@ -117,10 +117,8 @@ bool upkeep() {
 
 void rollHistory() {
     TableState& t = table();
-    for (int slot = 1; slot < historySlots; ++slot) {
-        for (int p = 0; p <= seatCount; ++p) t.cardText[p][slot] = t.cardText[p][slot + 1];
-        for (int s = 1; s <= seatCount; ++s) t.chipCount[s][slot] = t.chipCount[s][slot + 1];
-    }
+    // Slot 1 becomes slot 100, to be written by the next hand.
+    t.historyStart = static_cast<int16_t>((t.historyStart + 1) % historySlots);
     ++t.firstHandNumber;
     t.handSlot = historySlots;
 }

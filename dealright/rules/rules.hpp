@@ -6,8 +6,8 @@
 
 #include "dealright/rules/table_state.hpp"
 
+#include <array>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +17,7 @@ namespace dealright {
 // ------------------------------------------------------------------- shoe
 struct DealtCard {
     Card card;
-    std::string label;  // rank text and suit glyph
+    CardLabel label;  // rank text and suit glyph
 };
 // Builds the shoe for deckCount and shuffles it; the next card is entry 1
 // (entry 0 is the burned card) and the counts start again. The clock (ms
@@ -27,9 +27,8 @@ void shuffleOrder(uint32_t clock_ms);
 DealtCard takeCard(uint8_t& total, bool& hasAce);
 // Every card up to the last has been taken: the shoe must be shuffled.
 bool shoeUsedUp();
-// The generator of shuffles, dissolves and automatic bets.
-std::mt19937& randomGenerator();
-// A uniform number in 0..highest.
+// A uniform number in 0..highest, from the generator of shuffles,
+// dissolves and automatic bets.
 int randomBelowOrEqual(int highest);
 // Puts the shuffle count and generator back to their start.
 void resetShoe();
@@ -118,5 +117,47 @@ struct AutomaticBet {
 AutomaticBet automaticBetFor(int chips, int oldBet, int drawn);
 // Draws the amount with randomBelowOrEqual.
 int drawAutomaticAmount();
+
+// ------------------------------------------------------------------ coach
+enum class Play : uint8_t { Hit, Stand, Double, Split };
+// "HIT", "STAND", "DOUBLE", "SPLIT".
+std::string_view playName(Play play);
+struct Advice {
+    Play play = Play::Stand;
+    std::string situation;  // "hard 13 against a 6", "soft 18 against an ace", "pair of 8s against a 10"
+};
+// The optimum play of a hand against the dealer's up rank: a split or a
+// double by the hint texts' conditions where the turn allows one, else the
+// automatic drawing rule. pairRank is the rank of a two-card pair, 0 for
+// none; a pair is a situation of its own only where it may be split.
+Advice optimumPlay(int total, bool hasAce, uint8_t pairRank, uint8_t upRank, bool doubleAllowed, bool splitAllowed);
+// The same for seat s's hand as it stands (not a split hand: those are
+// coached by optimumPlay with no double and no split).
+Advice optimumFor(int seat);
+
+struct Departure {
+    std::string situation;
+    Play optimum = Play::Stand;
+    int count = 0;
+};
+struct CoachRecord {
+    bool enabled = false;
+    int decisions = 0;
+    int followed = 0;
+    std::vector<Departure> departures;  // in the order first seen
+    std::array<int32_t, seatCount + 1> moneyResult{};
+    std::array<int, seatCount + 1> handsPlayed{};
+};
+void setCoaching(bool on);
+// A new session: everything but `enabled` cleared.
+void resetCoach();
+const CoachRecord& coachRecord();
+// Counts a decision; true when it was the optimum play.
+bool recordDecision(const Advice& optimum, Play played);
+// A manual seat's money after a deal against before it.
+void recordSeatResult(int seat, int32_t result);
+// "N decisions, M followed the optimum strategy (P%)", the departures by
+// situation (most frequent first, at most ten), each manual seat's result.
+std::vector<std::string> coachSummary();
 
 }  // namespace dealright

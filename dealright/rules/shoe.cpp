@@ -3,12 +3,44 @@
 #include "dealright/rules/rules.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace dealright {
 
 namespace {
-std::mt19937 generator;
+// xoshiro256** seeded through splitmix64: as good as a Mersenne twister for
+// shuffles and bets, and seeded afresh at every shuffle in nanoseconds.
+struct ShuffleGenerator {
+    using result_type = uint64_t;
+    std::array<uint64_t, 4> state{};
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return UINT64_MAX; }
+    static constexpr uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    void seed(uint64_t value) {
+        for (uint64_t& word : state) {
+            value += 0x9E3779B97F4A7C15u;
+            uint64_t z = value;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+            word = z ^ (z >> 31);
+        }
+    }
+    result_type operator()() {
+        const uint64_t result = rotl(state[1] * 5, 7) * 9;
+        const uint64_t t = state[1] << 17;
+        state[2] ^= state[0];
+        state[3] ^= state[1];
+        state[1] ^= state[2];
+        state[0] ^= state[3];
+        state[2] ^= t;
+        state[3] = rotl(state[3], 45);
+        return result;
+    }
+};
+
+constexpr uint64_t startSeed = 5489;
+ShuffleGenerator generator;
 uint32_t shuffleCount = 0;
 std::vector<int16_t> stackedCards;
 
@@ -28,15 +60,21 @@ void placeStackedCards() {
 
 }  // namespace
 
-std::mt19937& randomGenerator() { return generator; }
-
 int randomBelowOrEqual(int highest) {
-    return std::uniform_int_distribution<int>(0, highest)(generator);
+    // Multiply and shift (Lemire), rejecting the few low products that would
+    // favour some numbers: uniform, and without a division on most draws.
+    const uint64_t range = static_cast<uint64_t>(highest) + 1;
+    uint64_t product = (generator() >> 32) * range;
+    if (static_cast<uint32_t>(product) < range) {
+        const auto threshold = static_cast<uint32_t>((0x100000000u - range) % range);
+        while (static_cast<uint32_t>(product) < threshold) product = (generator() >> 32) * range;
+    }
+    return static_cast<int>(product >> 32);
 }
 
 void resetShoe() {
     shuffleCount = 0;
-    generator.seed(std::mt19937::default_seed);
+    generator.seed(startSeed);
 }
 
 void stackShoe(std::vector<int16_t> cardNumbers) { stackedCards = std::move(cardNumbers); }
@@ -73,8 +111,8 @@ DealtCard takeCard(uint8_t& total, bool& hasAce) {
         total = static_cast<uint8_t>(total + 10);
         ++t.tensDealt;
     }
-    DealtCard dealt{Card{rank, cardSuit(number, t.deckCount)}, {}};
-    dealt.label = cardLabel(dealt.card);
+    const Card card{rank, cardSuit(number, t.deckCount)};
+    const DealtCard dealt{card, cardLabel(card)};
     ++t.nextIndex;
     return dealt;
 }

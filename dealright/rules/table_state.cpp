@@ -12,11 +12,24 @@ TableState& table() { return theTable; }
 
 std::string_view rankText(uint8_t rank) { return rank <= 13 ? rankTexts[rank] : ""; }
 
-std::string cardLabel(Card card) {
-    std::string label(rankText(card.rank));
-    label += static_cast<char>(card.suit);
+CardLabel cardLabel(Card card) {
+    CardLabel label;
+    for (const char c : rankText(card.rank)) label.chars[label.length++] = c;
+    label.chars[label.length++] = static_cast<char>(card.suit);
     return label;
 }
+
+namespace {
+size_t ringIndex(int slot) {
+    return static_cast<size_t>((slot - 1 + theTable.historyStart) % historySlots);
+}
+}  // namespace
+
+std::string& historyCards(int position, int slot) {
+    return theTable.cardTexts[static_cast<size_t>(position)][ringIndex(slot)];
+}
+
+int16_t& historyChips(int seat, int slot) { return theTable.chipCounts[static_cast<size_t>(seat)][ringIndex(slot)]; }
 
 void appendCardText(std::string& text, std::string_view label) {
     text += label;

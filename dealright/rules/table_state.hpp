@@ -32,8 +32,16 @@ constexpr bool isTen(uint8_t rank) { return rank >= 10; }
 constexpr bool isRedSuit(uint8_t suit) { return suit < 5; }
 // "A", "2".."10", "J", "Q", "K".
 std::string_view rankText(uint8_t rank);
-// The rank text followed by the suit glyph, at most 3 characters.
-std::string cardLabel(Card card);
+// The rank text followed by the suit glyph, at most 3 characters, kept in
+// place: a card dealt costs no string of its own.
+struct CardLabel {
+    std::array<char, 3> chars{};
+    uint8_t length = 0;
+    std::string_view text() const { return {chars.data(), length}; }
+    operator std::string_view() const { return text(); }
+    bool operator==(std::string_view other) const { return text() == other; }
+};
+CardLabel cardLabel(Card card);
 
 struct HandState {
     uint8_t total = 0;     // aces counted as 1
@@ -110,11 +118,14 @@ struct TableState {
     std::array<Seat, seatCount + 1> seats{};                 // 1..4
 
     // Review history: slot 1..100; slot k is hand firstHandNumber + k - 1.
+    // Read and write it through historyCards and historyChips: the slots
+    // are a ring that starts at historyStart, so rolling moves nothing.
     int16_t handSlot = 0;
     int16_t firstHandNumber = 0;
+    int16_t historyStart = 0;
     // Strings start empty anyway; braces here crash clang 14 as it expands them.
-    std::array<std::array<std::string, historySlots + 1>, seatCount + 1> cardText;
-    std::array<std::array<int16_t, historySlots + 1>, seatCount + 1> chipCount{};
+    std::array<std::array<std::string, historySlots>, seatCount + 1> cardTexts;
+    std::array<std::array<int16_t, historySlots>, seatCount + 1> chipCounts{};
 
     // Deal bookkeeping.
     bool gameRunning = false;
@@ -129,6 +140,11 @@ TableState& table();
 // Everything zeroed, then the start-up values: speed 3, one deck, history at
 // slot 1, seats 1-3 automatic, seat 4 manual, each 300 in chips against -300.
 void resetTable();
+
+// Slot 1..100 of the review history: position p's cards (0 the dealer) and
+// seat s's chips after the hand.
+std::string& historyCards(int position, int slot);
+int16_t& historyChips(int seat, int slot);
 
 // Appends a card label and a blank to a history text, cut to 12 characters.
 void appendCardText(std::string& text, std::string_view label);

@@ -52,20 +52,18 @@ void reviewScreen() {
         recolourBox(51 - 4 * seat, 1, 53 - 4 * seat, 1, colour::Yellow, colour::Cyan);
         printAttr(1, 25, headingAttribute, footer);
 
-        const auto& chips = t.chipCount[static_cast<size_t>(seat)];
-        int32_t scale = chips[static_cast<size_t>(std::min(top, historySlots))];
+        int32_t scale = historyChips(seat, std::min(top, historySlots));
         for (int slot = top; slot < top + listRows; ++slot)
-            if (finished(slot)) scale = std::max<int32_t>(scale, chips[static_cast<size_t>(slot)]);
+            if (finished(slot)) scale = std::max<int32_t>(scale, historyChips(seat, slot));
 
         for (int slot = top; slot < top + listRows; ++slot) {
             if (!finished(slot)) continue;
             const int row = slot - top + 2;
-            const auto index = static_cast<size_t>(slot);
-            const int16_t count = chips[index];
+            const int16_t count = historyChips(seat, slot);
             printAttr(1, row, listAttribute, std::string(80, ' '));
             printAttr(1, row, listAttribute, intToText(slot + t.firstHandNumber - 1));
-            printAttr(7, row, listAttribute, t.cardText[0][index]);
-            printAttr(23, row, listAttribute, t.cardText[static_cast<size_t>(seat)][index]);
+            printAttr(7, row, listAttribute, historyCards(0, slot));
+            printAttr(23, row, listAttribute, historyCards(seat, slot));
             const int bar = barLength(count, scale);
             printAttr(39, row, barAttribute,
                       std::string(static_cast<size_t>(bar), static_cast<char>(barCharacter)) +

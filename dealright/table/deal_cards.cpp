@@ -38,16 +38,16 @@ void dealCards() {
         for (int s = 1; s <= seatCount; ++s) {
             const int x = (round == 0 ? 91 : 89) - 20 * s;
             if (t.seats[s].empty) {
-                if (round == 0) t.cardText[s][slot].clear();
+                if (round == 0) historyCards(s, slot).clear();
             } else {
                 DealtCard dealt = dealCard(s);
                 if (round == 0) {
                     t.hands[s].firstCard = dealt.card;
-                    t.cardText[s][slot].clear();
+                    historyCards(s, slot).clear();
                 } else {
                     t.hands[s].secondCard = dealt.card;
                 }
-                appendCardText(t.cardText[s][slot], dealt.label);
+                appendCardText(historyCards(s, slot), dealt.label);
                 animateSeatCard(x, round == 0 ? 13 : 12, dealt.card, showMenuKey);
             }
             dissolveCard(x, 2, colour::Green);
@@ -56,8 +56,8 @@ void dealCards() {
     pc::pause(speed() * 300);
     DealtCard hole = dealCard(0);
     t.hands[0].firstCard = hole.card;
-    t.cardText[0][slot].clear();
-    appendCardText(t.cardText[0][slot], hole.label);
+    historyCards(0, slot).clear();
+    appendCardText(historyCards(0, slot), hole.label);
     drawCardBack(26, 1);
     drawCardShadow(26, 1);
     pc::pause(speed() * 300);
@@ -67,7 +67,7 @@ void dealCards() {
     pc::pause(speed() * 300);
     DealtCard up = dealCard(0);
     t.hands[0].secondCard = up.card;
-    appendCardText(t.cardText[0][slot], up.label);
+    appendCardText(historyCards(0, slot), up.label);
     animateDealerCard(37, up.card, showPlayKeys);
     pc::pause(speed() * 30);
 }

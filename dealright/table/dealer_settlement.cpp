@@ -27,7 +27,7 @@ void dealerPlay() {
         int column = 50;
         while (dealerDraws(dealer.total, dealer.hasAce)) {
             DealtCard dealt = dealCard(0);
-            appendCardText(t.cardText[0][t.handSlot], dealt.label);
+            appendCardText(historyCards(0, t.handSlot), dealt.label);
             animateDealerCard(column, dealt.card, showMenuKey);
             column = nextDealerColumn(column);
         }
@@ -48,7 +48,7 @@ void settleDeal() {
     }
     for (int s = 1; s <= seatCount; ++s) {
         if (t.seats[s].empty) {
-            t.chipCount[s][t.handSlot] = 0;
+            historyChips(s, t.handSlot) = 0;
             continue;
         }
         const SeatSettlement r = settleSeat(s);

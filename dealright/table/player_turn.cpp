@@ -10,6 +10,15 @@ namespace dealright {
 
 namespace {
 constexpr int16_t hintTimeout_100ms = 40;  // four seconds whatever the speed
+constexpr int16_t coachTimeout_100ms = 20;
+
+// With --coach: a decision that leaves the optimum says, before it is
+// carried out, what the optimum was. keyLine comes back after F10 in it.
+void coach(const Advice& optimum, Play played, void (*keyLine)()) {
+    if (!coachRecord().enabled || recordDecision(optimum, played)) return;
+    const std::string text = "Optimum: " + std::string(playName(optimum.play)) + " - " + optimum.situation;
+    if (showMessage(text, coachTimeout_100ms) == keycode::F10) keyLine();
+}
 
 int speed() { return table().playingSpeed; }
 
@@ -34,13 +43,18 @@ void playSplitHand(int x, uint8_t& total, bool& hasAce, bool aces) {
     while (!aces) {
         KeyCode key = readKey();
         if (key == keycode::F10) openMenuFromTable(showHitStandKeys);
-        if (key == keycode::Space || key == keycode::LeftButton) {
+        const bool hitKey = key == keycode::Space || key == keycode::LeftButton;
+        const bool standKey = key == keycode::Enter || key == keycode::RightButton;
+        if (hitKey || standKey)
+            coach(optimumPlay(total, hasAce, 0, table().hands[0].secondCard.rank, false, false),
+                  hitKey ? Play::Hit : Play::Stand, showHitStandKeys);
+        if (hitKey) {
             DealtCard dealt = dealCardInto(total, hasAce);
             --row;
             animateSeatCard(x, row - 1, dealt.card, showHitStandKeys);
             drawSplitLabel(x, row, dealt.card);
         }
-        if (key == keycode::Enter || key == keycode::RightButton || total > 21) break;
+        if (standKey || total > 21) break;
     }
     drawBorder(x, 22, x + 8, 24, colour::Black, colour::Green, frame::Single);
     if (total > 21) markSplitBust(x);
@@ -125,7 +139,7 @@ void playTurn(int seat) {
     auto hit = [&] {
         hand.twoCards = false;
         DealtCard dealt = dealCard(seat);
-        appendCardText(t.cardText[seat][t.handSlot], dealt.label);
+        appendCardText(historyCards(seat, t.handSlot), dealt.label);
         // The manual seat's key line, not the menu key, comes back after F10 here.
         animateSeatCard(cardColumn, cardRow, dealt.card, manual ? showPlayKeys : showMenuKey);
         --cardRow;
@@ -145,17 +159,23 @@ void playTurn(int seat) {
             auto upper = [](KeyCode k) { return k < 128 ? static_cast<KeyCode>(std::toupper(k)) : k; };
             if (upper(key) == 'H') showHints(seat);
             if (upper(key) == 'D' && mayDouble(hand, s)) {
+                coach(optimumFor(seat), Play::Double, showPlayKeys);
                 doubleBet(seat);
                 key = showMessage(" Doubling The Bet.. ", 15);
                 writeBetBox(seat);
             }
             if (upper(key) == 'P' && maySplit(hand, s)) {
+                coach(optimumFor(seat), Play::Split, showPlayKeys);
                 cardColumn = splitPair(seat, cardColumn);
                 split = true;
                 break;
             }
-            if (key == keycode::Space || key == keycode::LeftButton || t.doubled[seat]) hit();
-            if (key == keycode::Enter || key == keycode::RightButton || hand.total > 21 || t.doubled[seat]) break;
+            const bool hitKey = key == keycode::Space || key == keycode::LeftButton;
+            const bool standKey = key == keycode::Enter || key == keycode::RightButton;
+            if ((hitKey || standKey) && !t.doubled[seat])
+                coach(optimumFor(seat), hitKey ? Play::Hit : Play::Stand, showPlayKeys);
+            if (hitKey || t.doubled[seat]) hit();
+            if (standKey || hand.total > 21 || t.doubled[seat]) break;
         }
     }
 

@@ -161,9 +161,7 @@ void animateDealerCard(int x, Card card, void (*keyLine)()) {
 }
 
 void drawSplitLabel(int x, int y, Card card) {
-    std::string label(rankText(card.rank));
-    label += static_cast<char>(card.suit);
-    printAt(x + 1, y + 6, isRedSuit(card.suit) ? colour::Red : colour::Black, colour::LightGrey, label);
+    printAt(x + 1, y + 6, isRedSuit(card.suit) ? colour::Red : colour::Black, colour::LightGrey, cardLabel(card));
 }
 
 void writeBetBox(int seat) {

@@ -87,4 +87,46 @@ has "exit code 0" || fail "exit code was not 0"
 need "icanon echo" 5
 has "-icanon" && fail "the terminal was left raw"
 echo "PASS: title, menu topics, $hands hand(s) with a bet by F5, F10 in the turn and back, quit"
+
+# --coach (and --no-mouse) as a new user tries it: speed 1, stand on every
+# hand for three deals, quit; the summary comes after the terminal is back.
+t new-session -d -s coach -x 80 -y 25 \
+    "TERM=xterm-256color '$binary' --coach --no-mouse; echo \"exit code \$?\"; sleep 60" \
+    || fail "tmux could not start the coach session"
+tmux_pane=coach
+need " Press a Key " 10
+t send-keys -t coach Enter
+need "PLAY !" 10
+t send-keys -t coach 3; need " Set Playing Speed " 5; t send-keys -t coach 1; need "PLAY !" 5
+t send-keys -t coach 7
+coached=0
+seen_optimum=no
+for deal in 1 2 3; do
+    need "Enter=Bet O.K." 60
+    sleep 0.3
+    t send-keys -t coach Up; sleep 0.4; t send-keys -t coach Enter
+    waited=0
+    until has "Space=HIT" || has "Press a key to continue."; do
+        sleep 0.1; waited=$((waited + 1)); [ "$waited" -ge 600 ] && fail "the coached deal did not reach the turn"
+    done
+    if has "Space=HIT" && ! has "Press a key to continue."; then
+        t send-keys -t coach Enter
+        coached=$((coached + 1))
+        wait_for "Optimum: " 1 && seen_optimum=yes
+    fi
+    need "Press a key to continue." 60
+    t send-keys -t coach Space
+done
+need "Enter=Bet O.K." 60
+t send-keys -t coach F10; need "PLAY !" 5
+t send-keys -t coach 9; need "Sure you want to quit (Y/N)?" 5; t send-keys -t coach y
+need "exit code 0" 10
+if [ "$coached" -gt 0 ]; then
+    has "$coached decisions, " || fail "no summary of $coached coached decisions"
+    has "followed the optimum strategy (" || fail "the summary has no score"
+    has "Seat 4: " || fail "the summary has no money result"
+else
+    has "decisions, " && fail "a summary without a coached decision"
+fi
+echo "PASS: --coach: $coached decision(s) over three deals, an Optimum message seen: $seen_optimum, summary after exit"
 exit 0

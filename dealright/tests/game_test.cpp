@@ -72,7 +72,7 @@ TEST(Game, BetByKeysThenTwoHits) {
     EXPECT_EQ(t.seats[4].bet, 30);
     EXPECT_EQ(t.seats[4].chips, 270);
     EXPECT_EQ(t.hands[4].total, 14);
-    EXPECT_EQ(t.cardText[4][1], "2\x03 3\x03 4\x03 5\x03 ");
+    EXPECT_EQ(historyCards(4, 1), "2\x03 3\x03 4\x03 5\x03 ");
     // Seat 4's last card lies on top at column 5, row 11, its bet box says
     // $30; the dealer's up card 7 beside the hole card face down.
     pc::testing::expectScreenGolden(DEALRIGHT_GOLDEN_DIR, "table_in_play.txt");
@@ -164,7 +164,7 @@ TEST(Game, StandSettlesEverySeat) {
     EXPECT_EQ(t.seats[4].chips, 270);
     EXPECT_EQ(t.seats[4].bet, 0);
     EXPECT_GT(t.seats[3].bet, 0) << "a drawn bet stays on the square";
-    EXPECT_EQ(t.chipCount[3][1], t.seats[3].chips);
+    EXPECT_EQ(historyChips(3, 1), t.seats[3].chips);
 }
 
 TEST(Game, F5BetsTheMaximumAndTheDoubleTakesOneCard) {
@@ -172,8 +172,8 @@ TEST(Game, F5BetsTheMaximumAndTheDoubleTakesOneCard) {
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     const TableState& t = table();
     EXPECT_EQ(t.doubled[4], 1);
-    EXPECT_EQ(t.cardText[4][1], "5\x03 6\x03 10\x03 ");
-    EXPECT_EQ(t.chipCount[4][1], 300 - 160 + 320) << "$80 doubled, won with 21";
+    EXPECT_EQ(historyCards(4, 1), "5\x03 6\x03 10\x03 ");
+    EXPECT_EQ(historyChips(4, 1), 300 - 160 + 320) << "$80 doubled, won with 21";
     EXPECT_EQ(at(13, 22, 2), "21");
     EXPECT_EQ(at(11, 24, 5), " WIN ");
     EXPECT_EQ(at(9, 23, 9), "  $320   ");
@@ -184,9 +184,8 @@ TEST(Game, SplitPlaysTwoHands) {
                                 {card(3, hearts), card(2, clubs), card(10, hearts), card(9, spades)}),
                   {Up, Enter, settle, letter('p'), settle, Space, settle, Enter, settle, Space, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    const TableState& t = table();
-    EXPECT_EQ(t.chipCount[4][1], 300 - 20 + 40) << "both hands beat 17";
-    EXPECT_EQ(t.cardText[4][1], "8\x03 8\x04 ") << "split cards stay out of the history";
+    EXPECT_EQ(historyChips(4, 1), 300 - 20 + 40) << "both hands beat 17";
+    EXPECT_EQ(historyCards(4, 1), "8\x03 8\x04 ") << "split cards stay out of the history";
     EXPECT_EQ(at(15, 22, 2), "21") << hk::screenText();
     EXPECT_EQ(at(5, 22, 2), "19");
     EXPECT_EQ(at(13, 24, 5), " WIN ");
@@ -199,9 +198,8 @@ TEST(Game, PClosingTheDoublingMessageSplitsAtTheDoubledBet) {
     auto r = play(deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs)}),
                   {Up, Enter, settle, letter('d'), letter('p'), settle, Enter, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
-    const TableState& t = table();
-    EXPECT_EQ(t.cardText[4][1], "8\x03 8\x04 ") << "no card for the double";
-    EXPECT_EQ(t.chipCount[4][1], 300 - 10 - 10 - 20) << "11 and 10 both lose to 17 at $20 each";
+    EXPECT_EQ(historyCards(4, 1), "8\x03 8\x04 ") << "no card for the double";
+    EXPECT_EQ(historyChips(4, 1), 300 - 10 - 10 - 20) << "11 and 10 both lose to 17 at $20 each";
     EXPECT_EQ(at(12, 23, 7), "       ");
     EXPECT_EQ(at(12, 24, 6), " LOSE ");
     EXPECT_EQ(at(2, 24, 6), " LOSE ");
@@ -296,6 +294,75 @@ TEST(Game, HintsForAPairThenTheTotal) {
     auto total = play(deck, {Up, Enter, settle, letter('h'), Esc}, 1000);
     ASSERT_TRUE(total.scriptRanDry);
     EXPECT_TRUE(hk::find(" Stand on hard 13-16 if dealer has 2-7. ")) << hk::screenText();
+}
+
+// ------------------------------------------------------------------ coach
+// Two deals against a dealer's 2. Seats 1-3 stand on 18, 19 and 17 both
+// times; seat 4 has hard 12 (10, 2), then hard 17 (J, 7) and draws a 3.
+const std::vector<int16_t> coachDeck{
+    card(10, spades), card(10, clubs), card(13, clubs), card(10, hearts),  // first cards
+    card(8, spades), card(9, clubs), card(7, clubs), card(2, clubs),       // second cards
+    card(10, diamonds), card(2, hearts), card(5, diamonds),                // dealer: 12, draws 5
+    card(11, spades), card(12, spades), card(13, spades), card(11, hearts),
+    card(8, hearts), card(9, hearts), card(7, hearts), card(7, spades),
+    card(12, hearts), card(2, spades), card(3, diamonds), card(6, diamonds),  // dealer 12; seat 4's 3; dealer's 6
+};
+
+struct Coaching {
+    Coaching() { setCoaching(true); }
+    ~Coaching() { setCoaching(false); }
+};
+
+TEST(Coach, StandingOnHard12AndHittingHard17AgainstA2) {
+    const Coaching coaching;
+    // The first message is up two seconds at most; the run stops inside it.
+    auto stand = play(coachDeck, {Up, Enter, settle, Enter}, 1000);
+    ASSERT_TRUE(stand.scriptRanDry) << stand.failure;
+    EXPECT_TRUE(hk::find(" Optimum: HIT - hard 12 against a 2 ")) << hk::screenText();
+    EXPECT_EQ(table().hands[4].total, 12) << "the stand is carried out after the message";
+
+    auto hit = play(coachDeck, {Up, Enter, settle, Enter, settle, settle, Up, Enter, settle, Space}, 1000);
+    ASSERT_TRUE(hit.scriptRanDry) << hit.failure;
+    EXPECT_TRUE(hk::find(" Optimum: STAND - hard 17 against a 2 ")) << hk::screenText();
+    auto drawn = play(coachDeck, {Up, Enter, settle, Enter, settle, settle, Up, Enter, settle, Space, settle}, 1000);
+    ASSERT_TRUE(drawn.scriptRanDry) << drawn.failure;
+    EXPECT_EQ(table().hands[4].total, 20) << "the hit is carried out as pressed";
+}
+
+TEST(Coach, SplitHandsByTheDrawingRuleAlone) {
+    const Coaching coaching;
+    // Eights split against a 7 (the optimum), then the right hand of 8 and 3
+    // stands: a hit is the optimum, never a double, in a split hand.
+    auto r = play(deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs)}),
+                  {Up, Enter, settle, letter('p'), settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(hk::find(" Optimum: HIT - hard 11 against a 7 ")) << hk::screenText();
+    EXPECT_EQ(coachRecord().decisions, 2);
+    EXPECT_EQ(coachRecord().followed, 1);
+}
+
+TEST(Coach, TheSessionSummary) {
+    const Coaching coaching;
+    // Stand on 12 (a departure), hit 17 (a departure), stand on 20 (followed),
+    // then quit from the closing message.
+    auto r = play(coachDeck, {Up, Enter, settle, Enter, settle, settle, Up, Enter, settle, Space, settle, Enter, settle,
+                              F10, letter('9'), letter('y')});
+    ASSERT_TRUE(r.exited) << r.failure << hk::screenText();
+    const std::vector<std::string> expected{
+        "3 decisions, 1 followed the optimum strategy (33%)",
+        "Departures, most frequent first:",
+        "  1 x hard 12 against a 2: optimum HIT",
+        "  1 x hard 17 against a 2: optimum STAND",
+        "Seat 4: $0.00 over 2 hands",
+    };
+    EXPECT_EQ(coachSummary(), expected);
+}
+
+TEST(Coach, WithoutCoachingNoMessageAndNoRecord) {
+    auto r = play(coachDeck, {Up, Enter, settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_FALSE(hk::find("Optimum")) << hk::screenText();
+    EXPECT_EQ(coachRecord().decisions, 0);
 }
 
 // --------------------------------------------------------- manual betting alone

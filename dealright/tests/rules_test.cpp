@@ -169,12 +169,12 @@ TEST_F(Rules, SettlementPaysEveryKindOfHand) {
         t.hands[4] = HandState{static_cast<uint8_t>(c.total), c.hasAce, c.twoCards, {}, {}};
         t.splitHands[4] = SplitHandState{static_cast<uint8_t>(c.splitTotal), c.splitAce};
         t.hands[0] = HandState{static_cast<uint8_t>(c.dealerTotal), c.dealerAce, c.dealerTwoCards, {}, {}};
-        t.chipCount[1][1] = 77;
+        historyChips(1, 1) = 77;
         settleDeal();
         EXPECT_EQ(seat.chips, c.chipsAfter) << c.name;
         EXPECT_EQ(seat.bet, c.betAfter) << c.name;
-        EXPECT_EQ(t.chipCount[4][1], c.chipsAfter) << c.name;
-        EXPECT_EQ(t.chipCount[1][1], 0) << "an empty seat's history holds 0";
+        EXPECT_EQ(historyChips(4, 1), c.chipsAfter) << c.name;
+        EXPECT_EQ(historyChips(1, 1), 0) << "an empty seat's history holds 0";
         if (*c.shown) {
             EXPECT_TRUE(pc::headless::find(c.shown)) << c.name << "\n" << pc::headless::screenText();
         }
@@ -212,16 +212,16 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
         shuffleShoe();
         clearToTable(1, 1, 80, 25);
         t.hands[0] = HandState{0, 0, 1, {}, {}};
-        t.cardText[0][1].clear();
+        historyCards(0, 1).clear();
         for (Card* place : {&t.hands[0].firstCard, &t.hands[0].secondCard}) {
             DealtCard dealt = dealCard(0);
             *place = dealt.card;
-            appendCardText(t.cardText[0][1], dealt.label);
+            appendCardText(historyCards(0, 1), dealt.label);
         }
         dealerPlay();
         EXPECT_EQ(t.nextIndex - 3, c.drawn) << c.name;
         EXPECT_EQ(t.hands[0].total, c.totalAfter) << c.name;
-        EXPECT_EQ(t.cardText[0][1], c.text) << c.name;
+        EXPECT_EQ(historyCards(0, 1), c.text) << c.name;
         if (c.drawn < 6) {
             EXPECT_EQ(hk::textAt(26, 1, 9), "┌───────┐") << c.name << ": the hole card turned up";
         }
@@ -232,6 +232,118 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
             EXPECT_EQ(hk::textAt(columns[i] - 1, 1, 1) == "┌", i < c.drawn) << c.name << ", card " << i + 1 << "\n"
                                                                           << hk::screenText();
     }
+}
+
+// ------------------------------------------------------------------ coach
+// Up cards A 2 3 4 5 6 7 8 9 10 in a row: H hit, S stand, D double, P split.
+struct CoachRow {
+    const char* hand;
+    int total;  // aces as 1
+    bool hasAce;
+    uint8_t pairRank;  // 0: no pair
+    bool doubleAllowed, splitAllowed;
+    const char* plays;
+};
+constexpr CoachRow coachTable[] = {
+    // hard totals with two cards: 9 and 10 double on 2-9, 11 on everything
+    {"hard 8", 8, false, 0, true, false, "HHHHHHHHHH"},
+    {"hard 9", 9, false, 0, true, false, "HDDDDDDDDH"},
+    {"hard 10", 10, false, 0, true, false, "HDDDDDDDDH"},
+    {"hard 11", 11, false, 0, true, false, "DDDDDDDDDD"},
+    // no double allowed (after a hit, or no chips): the drawing rule decides
+    {"hard 11 after a hit", 11, false, 0, false, false, "HHHHHHHHHH"},
+    {"hard 9 after a hit", 9, false, 0, false, false, "HHHHHHHHHH"},
+    // the drawing rule's edges: 12 stands on 4-6, 13-16 on 2-6 (a 7 draws), 17 stands
+    {"hard 12", 12, false, 0, true, false, "HHHSSSHHHH"},
+    {"hard 13", 13, false, 0, true, false, "HSSSSSHHHH"},
+    {"hard 16", 16, false, 0, true, false, "HSSSSSHHHH"},
+    {"hard 17", 17, false, 0, true, false, "SSSSSSSSSS"},
+    {"hard 21", 21, false, 0, false, false, "SSSSSSSSSS"},
+    // soft totals: 13-16 double on 4-6, 17 and 18 on 3-6; soft 18 stands on A 2 7 8
+    {"soft 13", 3, true, 0, true, false, "HHHDDDHHHH"},
+    {"soft 16", 6, true, 0, true, false, "HHHDDDHHHH"},
+    {"soft 17", 7, true, 0, true, false, "HHDDDDHHHH"},
+    {"soft 18", 8, true, 0, true, false, "SSDDDDSSHH"},
+    {"soft 18 after a hit", 8, true, 0, false, false, "SSHHHHSSHH"},
+    {"soft 19", 9, true, 0, true, false, "SSSSSSSSSS"},
+    // pairs: aces and eights always; 2s, 3s, 6s, 7s on 2-7; 9s on 2-6, 8, 9; never 4s, 5s or tens
+    {"aces", 2, true, 1, true, true, "PPPPPPPPPP"},
+    {"eights", 16, false, 8, true, true, "PPPPPPPPPP"},
+    {"twos", 4, false, 2, true, true, "HPPPPPPHHH"},
+    {"threes", 6, false, 3, true, true, "HPPPPPPHHH"},
+    {"sixes", 12, false, 6, true, true, "HPPPPPPHHH"},
+    {"sevens", 14, false, 7, true, true, "HPPPPPPHHH"},
+    {"nines", 18, false, 9, true, true, "SPPPPPSPPS"},
+    {"fours", 8, false, 4, true, true, "HHHHHHHHHH"},
+    {"fives double as a 10", 10, false, 5, true, true, "HDDDDDDDDH"},
+    {"tens", 20, false, 10, true, true, "SSSSSSSSSS"},
+    // a pair that may not be split plays as its total
+    {"eights, no split", 16, false, 8, false, false, "HSSSSSHHHH"},
+    {"aces, no split", 2, true, 1, false, false, "HHHHHHHHHH"},
+};
+
+TEST(Coach, OptimumPlayForEveryHandAndUpCard) {
+    for (const CoachRow& row : coachTable) {
+        for (uint8_t up = 1; up <= 10; ++up) {
+            const Advice advice = optimumPlay(row.total, row.hasAce, row.pairRank, up, row.doubleAllowed, row.splitAllowed);
+            const char expected = row.plays[up - 1];
+            const char got = "HSDP"[static_cast<int>(advice.play)];
+            EXPECT_EQ(got, expected) << row.hand << " against " << int{up};
+        }
+    }
+}
+
+TEST(Coach, SituationsNameTheHandAndTheUpCard) {
+    struct Case {
+        int total;
+        bool hasAce;
+        uint8_t pairRank;
+        uint8_t up;
+        bool splitAllowed;
+        const char* situation;
+    };
+    const std::vector<Case> cases{
+        {13, false, 0, 6, false, "hard 13 against a 6"}, {7, true, 0, 1, false, "soft 17 against an ace"},
+        {16, false, 8, 13, true, "pair of 8s against a 10"}, {2, true, 1, 8, true, "pair of aces against an 8"},
+        {20, false, 12, 2, true, "pair of 10s against a 2"}, {16, false, 8, 9, false, "hard 16 against a 9"},
+        {12, true, 0, 4, false, "hard 12 against a 4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(optimumPlay(c.total, c.hasAce, c.pairRank, c.up, true, c.splitAllowed).situation, c.situation);
+}
+
+TEST(Coach, SummaryCountsGroupsAndRounds) {
+    setCoaching(true);
+    resetCoach();
+    const Advice hitOn12{Play::Hit, "hard 12 against a 2"};
+    const Advice standOn17{Play::Stand, "hard 17 against a 2"};
+    const Advice doubleOn11{Play::Double, "hard 11 against a 6"};
+    EXPECT_FALSE(recordDecision(standOn17, Play::Hit));
+    EXPECT_FALSE(recordDecision(hitOn12, Play::Stand));
+    EXPECT_FALSE(recordDecision(hitOn12, Play::Stand));
+    EXPECT_TRUE(recordDecision(doubleOn11, Play::Double));
+    EXPECT_FALSE(recordDecision(doubleOn11, Play::Hit));
+    EXPECT_TRUE(recordDecision(hitOn12, Play::Hit));
+    recordSeatResult(4, -30);
+    recordSeatResult(4, 15);
+    recordSeatResult(2, 10);
+    const std::vector<std::string> expected{
+        "6 decisions, 2 followed the optimum strategy (33%)",
+        "Departures, most frequent first:",
+        "  2 x hard 12 against a 2: optimum HIT",
+        "  1 x hard 17 against a 2: optimum STAND",
+        "  1 x hard 11 against a 6: optimum DOUBLE",
+        "Seat 2: +$10.00 over 1 hand",
+        "Seat 4: -$15.00 over 2 hands",
+    };
+    EXPECT_EQ(coachSummary(), expected);
+    // At most ten situations are listed.
+    resetCoach();
+    for (int i = 0; i < 12; ++i) recordDecision({Play::Hit, "hard " + std::to_string(i) + " against a 2"}, Play::Stand);
+    EXPECT_EQ(coachSummary().size(), 1u + 1u + 10u);
+    EXPECT_EQ(coachSummary()[0], "12 decisions, 0 followed the optimum strategy (0%)");
+    setCoaching(false);
+    resetCoach();
 }
 
 // ------------------------------------------------------------------ the hand
@@ -591,6 +703,24 @@ TEST_F(Rules, CardFacesAndBacks) {
     EXPECT_EQ(hk::attributeAt(34, 3), 0x70) << "black on a monochrome screen";
 }
 
+TEST(Shoe, RandomNumbersCoverTheirWholeRangeEvenly) {
+    resetShoe();
+    for (const int highest : {0, 1, 28, 51, 311}) {
+        std::vector<int> seen(static_cast<size_t>(highest) + 1);
+        const int draws = 2000 * (highest + 1);
+        for (int i = 0; i < draws; ++i) {
+            const int n = randomBelowOrEqual(highest);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, highest);
+            ++seen[static_cast<size_t>(n)];
+        }
+        // 2000 expected each: far outside 1700..2300 is a biased draw.
+        for (int n = 0; n <= highest; ++n) EXPECT_NEAR(seen[static_cast<size_t>(n)], 2000, 300) << highest << ": " << n;
+    }
+    const int wide = 63 * 63 * 63 * 63 * 63 - 1;  // the dissolve's five cells at once
+    for (int i = 0; i < 1000; ++i) ASSERT_LE(randomBelowOrEqual(wide), wide);
+}
+
 // ------------------------------------------------------------- history
 TEST(History, CardTextIsCutAtTwelveCharacters) {
     auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
@@ -600,7 +730,7 @@ TEST(History, CardTextIsCutAtTwelveCharacters) {
     text.clear();
     for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) appendCardText(text, label(rank, suit));
     EXPECT_EQ(text, "10\x06 10\x05 3\x05 4");
-    EXPECT_EQ(label(10, 3).size(), 3u);
+    EXPECT_EQ(label(10, 3).text().size(), 3u);
     EXPECT_EQ(label(12, 6), "Q\x06");
 }
 
@@ -609,8 +739,8 @@ TEST(History, RollsAfterAHundredHands) {
         resetTable();
         TableState& t = table();
         for (int hand = 1; hand <= hands; ++hand) {
-            t.cardText[0][t.handSlot] = std::to_string(hand);
-            t.chipCount[1][t.handSlot] = static_cast<int16_t>(hand);
+            historyCards(0, t.handSlot) = std::to_string(hand);
+            historyChips(1, t.handSlot) = static_cast<int16_t>(hand);
             ++t.handSlot;
             if (t.handSlot > historySlots) rollHistory();
         }
@@ -618,8 +748,8 @@ TEST(History, RollsAfterAHundredHands) {
         EXPECT_EQ(t.firstHandNumber, expectedFirst) << hands;
         EXPECT_EQ(t.handSlot, hands < 100 ? hands + 1 : 100) << hands;
         for (int slot = 1; slot < t.handSlot; ++slot) {
-            EXPECT_EQ(t.cardText[0][slot], std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
-            EXPECT_EQ(t.chipCount[1][slot], t.firstHandNumber + slot - 1);
+            EXPECT_EQ(historyCards(0, slot), std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
+            EXPECT_EQ(historyChips(1, slot), t.firstHandNumber + slot - 1);
         }
     }
 }

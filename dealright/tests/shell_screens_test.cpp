@@ -434,7 +434,7 @@ TEST_F(Screens, ReviewBarsScaleToTheLargestCountOnTheScreen) {
     for (const Case& c : cases) {
         SetUp();
         setHistory(static_cast<int>(c.counts.size()), 1);
-        for (size_t i = 0; i < c.counts.size(); ++i) table().chipCount[1][i + 1] = c.counts[i];
+        for (size_t i = 0; i < c.counts.size(); ++i) historyChips(1, i + 1) = c.counts[i];
         runUntilItWaits(reviewScreen);
         for (size_t i = 0; i < c.counts.size(); ++i) {
             const int row = static_cast<int>(i) + 1;
@@ -502,12 +502,11 @@ TEST_F(Screens, ReviewHeadingColoursTheSeatShown) {
 
 TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     setHistory(2, 1);
-    TableState& t = table();
-    t.cardText[0][1] = "K\x05 9\x04 ";
-    t.cardText[1][1] = "10\x03 5\x06 ";
-    t.chipCount[1][1] = 310;
-    t.cardText[0][2] = "A\x03 ";
-    t.chipCount[1][2] = 0;  // the seat was empty: no cards, $0
+    historyCards(0, 1) = "K\x05 9\x04 ";
+    historyCards(1, 1) = "10\x03 5\x06 ";
+    historyChips(1, 1) = 310;
+    historyCards(0, 2) = "A\x03 ";
+    historyChips(1, 2) = 0;  // the seat was empty: no cards, $0
     runUntilItWaits(reviewScreen);
     // Red from the blank before a heart or diamond through the suit; clubs,
     // spades and the empty seat's $0 hand as they are.
@@ -516,7 +515,7 @@ TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     SetUp();
     pc::textScreen().adapter = pc::Adapter::Monochrome;
     setHistory(1, 1);
-    table().cardText[1][1] = "10\x03 ";
+    historyCards(1, 1) = "10\x03 ";
     runUntilItWaits(reviewScreen);
     EXPECT_EQ(hl::attributeAt(22, 1), 0x70);
 }

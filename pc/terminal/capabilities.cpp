@@ -30,6 +30,15 @@ bool loadTerminalDescription(std::string* error) {
     return false;
 }
 
+bool terminalCanMoveCursor() {
+    int status = 0;
+    TERMINAL* before = cur_term;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return true;
+    const bool can = present(tigetstr("cup"));
+    del_curterm(set_curterm(before));
+    return can;
+}
+
 std::string capability(const char* name) {
     const char* s = tigetstr(name);
     return present(s) ? std::string(s) : std::string();

@@ -11,6 +11,11 @@ namespace pc::terminal {
 // reason in *error, when there is none.
 bool loadTerminalDescription(std::string* error);
 
+// Whether $TERM's description lets a program move the cursor; true where
+// there is no description (a terminal of an unknown type is driven as
+// xterm). Loads the description for the question only.
+bool terminalCanMoveCursor();
+
 // A string capability of the loaded description, empty when it has none.
 std::string capability(const char* name);
 // The capability with one numeric parameter filled in (empty without it).

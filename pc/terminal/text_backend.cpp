@@ -5,6 +5,7 @@
 #include "pc/terminal/terminal.hpp"
 
 #include "pc/backend.hpp"
+#include "pc/command_line.hpp"
 #include "pc/cp437.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/capabilities.hpp"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace pc::terminal {
 
@@ -44,6 +46,8 @@ wchar_t asciiGlyph(uint8_t ch) {
     return L'?';
 }
 
+constexpr TerminalSize screenSize{textColumns, textRows};
+
 enum class CursorLook : int8_t { Unknown = -1, Hidden, Underline, Block };
 
 // ---------------------------------------------------------------- backend
@@ -54,7 +58,10 @@ public:
     bool utf8 = true;
     bool mouse = false;
     uint32_t startMs = 0;
-    std::array<std::array<int16_t, 8>, 16> pairOf{};
+    // Bit 7 of an attribute is a bright background where the terminal
+    // cannot blink, as on a PC switched to its no-blink mode.
+    bool brightBackgrounds = false;
+    std::array<std::array<int16_t, 16>, 16> pairOf{};  // [foreground][background]
     std::string cursorHidden, cursorNormal, cursorBig, shapeUnderline, shapeBlock;
 
     TextScreen shown;
@@ -65,6 +72,12 @@ public:
     int originY = 0;
 
     InputReader input;
+
+    // A terminal too small at start is asked to grow; the old size is given
+    // back on the way out once it is known to obey.
+    SizeRequest sizeRequest;
+    bool giveBackSize = false;
+    std::string leaveBase, enterBase;
 
     void present() override {
         if (!terminalTaken()) return;
@@ -155,8 +168,20 @@ public:
         out += cursorNormal;
         writeAll(out.data(), out.size());
         endwin();
+        if (giveBackSize) writeAll(windowSizeSequence(sizeRequest.before));
         setTerminalTaken(false);
         applyShellModes();
+    }
+
+    // What a signal writes on the way out, and back in after a stop.
+    void setWayBack() {
+        std::string leave = leaveBase;
+        std::string enter = enterBase;
+        if (giveBackSize) {
+            leave += windowSizeSequence(sizeRequest.before);
+            enter += windowSizeSequence(*sizeRequest.to);
+        }
+        setLeaveAndEnter(leave, enter);
     }
 
     void fullRedraw() {
@@ -168,6 +193,10 @@ public:
             columns = size.columns;
         }
         if (rows != LINES || columns != COLS) resize_term(rows, columns);
+        if (!giveBackSize && sizeRequest.to && TerminalSize{columns, rows} == *sizeRequest.to) {
+            giveBackSize = true;
+            setWayBack();
+        }
         originX = std::max(0, (COLS - textColumns) / 2);
         originY = std::max(0, (LINES - textRows) / 2);
         werase(stdscr);
@@ -180,7 +209,7 @@ public:
 
 private:
     void drawCell(int column, int row, Cell cell) {
-        const Look look = lookOf(cell.attr, depth);
+        const Look look = lookOf(cell.attr, depth, !brightBackgrounds);
         wchar_t glyph[2] = {L' ', 0};
         if (!look.invisible) glyph[0] = utf8 ? static_cast<wchar_t>(cp437::toUnicode(cell.ch)) : asciiGlyph(cell.ch);
         attr_t attrs = A_NORMAL;
@@ -188,7 +217,8 @@ private:
         if (look.blink) attrs |= A_BLINK;
         if (look.underline) attrs |= A_UNDERLINE;
         if (look.reverse) attrs |= A_REVERSE;
-        const int16_t pair = depth == ColourDepth::Monochrome ? 0 : pairOf[cell.attr & 0x0F][(cell.attr >> 4) & 7];
+        const int background = brightBackgrounds ? cell.attr >> 4 : (cell.attr >> 4) & 7;
+        const int16_t pair = depth == ColourDepth::Monochrome ? 0 : pairOf[cell.attr & 0x0F][background];
         cchar_t cc{};
         setcchar(&cc, glyph, attrs, pair, nullptr);
         mvwadd_wch(stdscr, originY + row, originX + column, &cc);
@@ -199,11 +229,12 @@ private:
         noticeShown = true;
         shownValid = false;
         werase(stdscr);
-        const std::string need = "This program needs a terminal of at least 80 columns and 25 rows.";
-        const std::string now = "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
-                                " rows: please enlarge it.";
-        mvwaddnstr(stdscr, 0, 0, need.c_str(), COLS);
-        if (LINES > 1) mvwaddnstr(stdscr, 1, 0, now.c_str(), COLS);
+        const std::vector<std::string> lines = smallTerminalNotice({COLS, LINES}, screenSize);
+        size_t width = 0;
+        for (const std::string& line : lines) width = std::max(width, line.size());
+        const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+        const int left = std::max(0, (COLS - static_cast<int>(width)) / 2);
+        for (size_t i = 0; i < lines.size(); ++i) mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), COLS);
         leaveok(stdscr, TRUE);
         wrefresh(stdscr);
         showCursor(CursorLook::Hidden);
@@ -259,9 +290,9 @@ void restoreAtExit() { theBackend.restore(); }
 // Colour pairs for every foreground 0..15 on background 0..7. Pair 0 is
 // made the commonest one (light grey on black) when the terminal has just
 // enough pairs.
-bool setUpColours(TerminalBackend& t) {
+bool setUpColours(TerminalBackend& t, int backgrounds) {
     const int foregrounds = t.depth == ColourDepth::Eight ? 8 : 16;
-    const int needed = foregrounds * 8;
+    const int needed = foregrounds * backgrounds;
     if (COLOR_PAIRS < needed) return false;
     const int commonKey = 7;  // light grey on black
     const bool usePairZero = COLOR_PAIRS == needed;
@@ -269,14 +300,16 @@ bool setUpColours(TerminalBackend& t) {
         assume_default_colors(terminalColour(7, t.depth), terminalColour(0, t.depth));
     }
     for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) {
-            const int key = (fg % foregrounds) + foregrounds * bg;
+        for (int bg = 0; bg < 16; ++bg) {
+            // Without pairs of their own, bright backgrounds fold onto dark ones.
+            const int b = bg % backgrounds;
+            const int key = (fg % foregrounds) + foregrounds * b;
             int pair = key + 1;
             if (usePairZero) pair = key < commonKey ? key + 1 : key == commonKey ? 0 : key;
             t.pairOf[fg][bg] = static_cast<int16_t>(pair);
-            if (pair != 0) {
+            if (pair != 0 && bg == b) {
                 init_pair(static_cast<short>(pair), terminalColour(static_cast<uint8_t>(fg), t.depth),
-                          terminalColour(static_cast<uint8_t>(bg), t.depth));
+                          terminalColour(static_cast<uint8_t>(b), t.depth));
             }
         }
     }
@@ -287,6 +320,7 @@ bool setUpColours(TerminalBackend& t) {
 }  // namespace
 
 bool start(const Options& options, std::string* error) {
+    std::string cannotMove;
     auto refuse = [error](const char* why) {
         if (error != nullptr) *error = why;
         return false;
@@ -301,6 +335,16 @@ bool start(const Options& options, std::string* error) {
     if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return refuse("cannot read the terminal's modes");
     setTerminalModes(shellModes, shellModes);
     if (!installSignalHandlers()) return refuse("cannot make a pipe");
+    // Long enough for a terminal that obeys to have its new size before the
+    // first frame, short enough not to be noticed where it does not.
+    t.sizeRequest = askForSize(screenSize, 150);
+
+    if (!terminalCanMoveCursor()) {
+        const char* name = std::getenv("TERM");
+        cannotMove = "the terminal '" + escapeControls(name != nullptr ? name : "") +
+                     "' cannot move the cursor; run it in a terminal such as xterm";
+        return refuse(cannotMove.c_str());
+    }
 
     t.screen = newterm(nullptr, stdout, stdin);
     // A terminal type without a description: most terminals speak xterm.
@@ -332,10 +376,12 @@ bool start(const Options& options, std::string* error) {
     const bool noColourSet = noColour != nullptr && noColour[0] != 0;
     t.depth = ColourDepth::Monochrome;
     if (!noColourSet && has_colors() && start_color() == OK) t.depth = depthFor(COLORS, false);
+    t.brightBackgrounds = capability("blink").empty();
     if (t.depth != ColourDepth::Monochrome) {
-        if (!setUpColours(t)) {
+        const int backgrounds = t.brightBackgrounds && t.depth != ColourDepth::Eight ? 16 : 8;
+        if (!setUpColours(t, backgrounds) && !(backgrounds == 16 && setUpColours(t, 8))) {
             t.depth = ColourDepth::Eight;
-            if (!setUpColours(t)) t.depth = ColourDepth::Monochrome;
+            if (!setUpColours(t, 8)) t.depth = ColourDepth::Monochrome;
         }
     }
     textScreen().adapter = t.depth == ColourDepth::Monochrome ? Adapter::Monochrome : Adapter::Colour;
@@ -350,13 +396,13 @@ bool start(const Options& options, std::string* error) {
     }
     t.mouse = options.mouse && !capability("kmous").empty();
 
-    std::string leave = "\x18";  // cancels a sequence cut off half-way
-    if (t.mouse) leave += mouseOff;
-    if (!style.empty()) leave += "\x1b[0 q";
-    leave += t.cursorNormal + capability("sgr0") + capability("rmkx") + capability("rmcup");
-    std::string enter = capability("smcup") + capability("smkx");
-    if (t.mouse) enter += mouseOn;
-    setLeaveAndEnter(leave, enter);
+    t.leaveBase = "\x18";  // cancels a sequence cut off half-way
+    if (t.mouse) t.leaveBase += mouseOff;
+    if (!style.empty()) t.leaveBase += "\x1b[0 q";
+    t.leaveBase += t.cursorNormal + capability("sgr0") + capability("rmkx") + capability("rmcup");
+    t.enterBase = capability("smcup") + capability("smkx");
+    if (t.mouse) t.enterBase += mouseOn;
+    t.setWayBack();
 
     t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
     t.startMs = monotonicMs();

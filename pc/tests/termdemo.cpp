@@ -1,17 +1,20 @@
 // Test program for the terminal backend: all 256 glyphs in the 16x8 colour
 // pairs, and a log of every key word and mouse event received. Ctrl-C or
-// SIGTERM ends it.
+// SIGTERM ends it, as does Q (the program's own way out); --no-mouse leaves
+// the mouse to the terminal.
 //
 // For the benchmark, PC_TERMDEMO_BENCH=1 turns the log off; then "1"
 // changes one cell, "t" the text of every cell in one colour, "f" every
 // cell's text and colours; PC_TERMDEMO_FIRST_FRAME names a file that gets
 // the wall-clock time (ns) at which the first frame was out, and
 // PC_TERMDEMO_KEY_TIMES one that gets each key word with the time it came.
+#include "pc/backend.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -43,6 +46,7 @@ void drawChart() {
     }
     write(0, 19, "blinking:", 0x07);
     write(10, 19, " yellow on red ", 0xCE);
+    write(26, 19, " white on grey ", 0x7F);
     write(0, 20, pc::textScreen().adapter == pc::Adapter::Monochrome ? "adapter: monochrome" : "adapter: colour", 0x07);
     write(0, 21, pc::mousePresent() ? "mouse: present" : "mouse: none", 0x07);
     write(logColumn, 1, "events:", 0x0F);
@@ -98,13 +102,15 @@ void benchKey(uint16_t word) {
 
 }  // namespace
 
-int main() {
-    if (!pc::terminal::start({.mouse = true}, nullptr)) {
-        std::fprintf(stderr, "pc_termdemo: needs a terminal on standard input and output\n");
+int main(int argc, char** argv) {
+    const bool mouse = !(argc > 1 && std::strcmp(argv[1], "--no-mouse") == 0);
+    std::string error;
+    if (!pc::terminal::start({.mouse = mouse}, &error)) {
+        std::fprintf(stderr, "pc_termdemo: %s\n", error.c_str());
         return 1;
     }
     const bool bench = std::getenv("PC_TERMDEMO_BENCH") != nullptr;
-    pc::mouseButtons();  // as a program resets the driver: its reports now wake the waits
+    pc::resetMouse();  // as a program starts with the driver: its reports now wake the waits
     drawChart();
     pc::present();
     noteTime("PC_TERMDEMO_FIRST_FRAME", "w", 0);
@@ -112,6 +118,7 @@ int main() {
         pc::waitForInput(-1);
         while (pc::keyWaiting()) {
             const uint16_t word = pc::readKeyWord();
+            if ((word & 0xFF) == 'Q') pc::exitProgram(0);  // the normal way out
             if (bench) {
                 noteTime("PC_TERMDEMO_KEY_TIMES", "a", word);
                 benchKey(word);

@@ -1,14 +1,18 @@
 #include "pc/window/window.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/backend.hpp"
+#include "pc/command_line.hpp"
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
@@ -24,6 +28,52 @@ constexpr int toneVolume = 4000;
 // The audio device is opened for a tone and closed again after a while
 // without one: an open device wakes its thread many times a second.
 constexpr Uint32 speakerLinger_ms = 3000;
+
+// The signal that asked the program to end (SIGINT, SIGTERM), 0 for none.
+// SDL turns both into a quit event; the status tells them from a close.
+volatile std::sig_atomic_t endingSignal = 0;
+using SignalHandler = void (*)(int);
+SignalHandler sdlHandlers[NSIG] = {};
+
+pthread_t mainThread;
+
+void noteSignal(int signal) {
+    // Taken by a library's thread, it would leave the main thread's wait
+    // asleep: hand it on, so the wait wakes and sees the quit event.
+    if (!pthread_equal(pthread_self(), mainThread)) {
+        pthread_kill(mainThread, signal);
+        return;
+    }
+    endingSignal = signal;
+    if (signal > 0 && signal < NSIG && sdlHandlers[signal] != nullptr) sdlHandlers[signal](signal);
+}
+
+// In front of SDL's own handlers, which post the quit event.
+void noteEndingSignals() {
+    mainThread = pthread_self();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        sigaction(signal, nullptr, &old);
+        if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler == SIG_DFL || old.sa_handler == SIG_IGN) continue;
+        sdlHandlers[signal] = old.sa_handler;
+        struct sigaction ours = old;
+        ours.sa_handler = noteSignal;
+        sigaction(signal, &ours, nullptr);
+    }
+}
+
+// libasound reports a machine without a sound card in eight lines on stderr
+// before SDL hears that no device opened. Its error handler is set in the
+// library SDL loads later (the same copy, held open here), so it stays quiet.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+}
 
 struct Speaker {
     bool available = false;  // the audio subsystem started
@@ -296,7 +346,10 @@ public:
     // True when the batch must end here.
     bool handle(const SDL_Event& event) {
         switch (event.type) {
-        case SDL_QUIT: close(); return true;
+        case SDL_QUIT:
+            if (endingSignal != 0) exit(128 + endingSignal);
+            close();
+            return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close();
@@ -308,15 +361,20 @@ public:
             const SDL_Keycode sym = event.key.keysym.sym;
             const Uint16 mod = event.key.keysym.mod;
             dropText = false;
+            // A held key repeats faster than a beep or a page takes: its
+            // repeats are dropped while earlier keys still wait, so nothing
+            // runs on after the key is let go.
+            if (event.key.repeat != 0 && !keyQueueEmpty()) {
+                dropText = true;
+                return false;
+            }
             if (const uint16_t pad = keypadKey(sym, (mod & KMOD_NUM) != 0)) {
                 postKeyWord(pad, (pad & 0xFF) != 0 && pad != key::Enter);
             } else if (const uint16_t edit = editingKey(sym, mod)) {
                 postKeyWord(edit, false);
             } else if (sym >= SDLK_a && sym <= SDLK_z && (mod & KMOD_CTRL)) {
-                if (sym == SDLK_c) {
-                    close();
-                    return true;
-                }
+                // Ctrl-C ends the program as it does in a terminal.
+                if (sym == SDLK_c) exit(128 + SIGINT);
                 postKeyWord(key::ctrlLetter(static_cast<char>('a' + (sym - SDLK_a))), true);
             } else if (sym >= SDLK_a && sym <= SDLK_z && (mod & KMOD_ALT)) {
                 postKeyWord(key::altLetter(static_cast<char>('a' + (sym - SDLK_a))), true);
@@ -384,20 +442,28 @@ bool start(const char* title, std::string* error) {
     };
     // Without a display SDL would settle for a window nobody sees.
     if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        if (error != nullptr) *error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        if (error != nullptr) *error = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
     }
+    // The display that was asked for, named in the message when it fails.
+    std::string displays;
+    if (set("DISPLAY")) displays = "display " + escapeControls(std::getenv("DISPLAY"));
+    if (set("WAYLAND_DISPLAY"))
+        displays += (displays.empty() ? "Wayland display " : " or Wayland display ") +
+                    escapeControls(std::getenv("WAYLAND_DISPLAY"));
     // Only the drivers of the display that is set, so a failure is one line.
     if (!set("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, !set("WAYLAND_DISPLAY") ? "x11" : !set("DISPLAY") ? "wayland" : "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        if (error != nullptr) *error = SDL_GetError();
+        if (error != nullptr) *error = set("SDL_VIDEODRIVER") || displays.empty() ? std::string(SDL_GetError())
+                                                                                  : "cannot open " + displays;
         return false;
     }
+    noteEndingSignals();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!set("SDL_VIDEODRIVER") && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        if (error != nullptr) *error = "no display could be opened";
+        if (error != nullptr) *error = "cannot open " + (displays.empty() ? std::string("a display") : displays);
         SDL_Quit();
         return false;
     }
@@ -415,6 +481,7 @@ bool start(const char* title, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(b.window, cgaWidth, cgaHeight);
+    silenceAlsa();
     b.speaker.available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     b.startTicks = SDL_GetTicks();
     resetMachine();

@@ -8,8 +8,10 @@
 namespace pc::window {
 
 // Opens the window and installs itself as the backend. False, with the
-// reason in error, when no display can be opened. Closing the window posts
-// Esc keys until the program ends itself.
+// reason in error ("cannot open display :99"), when no display can be
+// opened. Closing the window posts Esc keys until the program ends itself;
+// SIGINT (and Ctrl-C in the window) and SIGTERM close it and end the
+// program with 128 + the signal's number.
 bool start(const char* title, std::string* error);
 
 }  // namespace pc::window

@@ -165,6 +165,48 @@ ImageLibrary openImageLibrary(const std::string& directory, std::string_view lis
     return library;
 }
 
+LibraryChoice libraryOfFile(const std::string& path) {
+    LibraryChoice choice;
+    const std::string full = dos::normalisePath(path, dos::currentDirectory());
+    choice.directory = dos::directoryOf(full);
+    const std::string name = dos::nameOf(full);
+    using Problem = LibraryChoice::Problem;
+    if (!dos::findExact(full)) {
+        forget();
+        choice.problem = Problem::Missing;
+        return choice;
+    }
+    choice.type = typeOfLibraryName(name);
+    const std::string_view extension = extensionOf(name);
+    if (choice.type == PsFileType::None) {
+        choice.problem = Problem::NotPs;
+    } else if (sameLetters(extension, kindOf(choice.type).listedExtension)) {
+        choice.listedName = name;
+    } else if (choice.type != PsFileType::NewPs) {
+        // A .DAT lists as its .NAM, an .SDR as its .SHP.
+        choice.listedName = dos::nameOf(companionPath(choice.directory, name, kindOf(choice.type).listedExtension));
+    } else {
+        // A .PNM names the pictures of a .POG or a .PNG of its base name.
+        const std::string pog = companionPath(choice.directory, name, ".POG");
+        const std::string png = companionPath(choice.directory, name, ".PNG");
+        const bool hasPog = dos::findExact(pog);
+        const bool hasPng = dos::findExact(png) && !isPngImage(png);
+        forget();
+        choice.type = hasPog || !hasPng ? PsFileType::NewPs : PsFileType::HiresPs;
+        choice.listedName = dos::nameOf(hasPog || !hasPng ? pog : png);
+        if (hasPog && hasPng) {
+            choice.problem = Problem::Ambiguous;
+            choice.otherName = dos::nameOf(png);
+        } else if (!hasPog && !hasPng) {
+            choice.problem = Problem::Missing;
+        }
+    }
+    if (choice.problem == Problem::None && choice.type == PsFileType::HiresPs &&
+        isPngImage(choice.directory + choice.listedName))
+        choice.problem = Problem::PngImage;
+    return choice;
+}
+
 std::string captionOf(const uint8_t* record) {
     std::string caption(reinterpret_cast<const char*>(record), nameRecordBytes);
     while (!caption.empty() && caption.back() == '\0') caption.pop_back();

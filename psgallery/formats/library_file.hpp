@@ -92,6 +92,20 @@ struct ImageLibrary {
 };
 ImageLibrary openImageLibrary(const std::string& directory, std::string_view listedName, PsFileType type);
 
+// The library or character set a file on the command line belongs to: its
+// listed file, its data file or its name file.
+struct LibraryChoice {
+    std::string directory;   // absolute, ending in "/"
+    std::string listedName;  // the name the browser lists it under
+    PsFileType type = PsFileType::None;
+    // Why there is none: the file is missing or no file, is no PS file, is a
+    // PNG image, or is a .PNM shared by a new and a hires PS library.
+    enum class Problem : uint8_t { None, Missing, NotPs, PngImage, Ambiguous } problem = Problem::None;
+    std::string otherName;   // with Ambiguous: the second data file
+};
+// path may be relative to the current directory.
+LibraryChoice libraryOfFile(const std::string& path);
+
 // The 16 bytes without trailing zero bytes, then without trailing blanks.
 std::string captionOf(const uint8_t* record);
 

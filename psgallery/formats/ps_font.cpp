@@ -38,4 +38,16 @@ Glyph glyphOf(const PsFont& font, int code) {
     return glyph;
 }
 
+FontMetrics measureFont(const PsFont& font) {
+    int widest = 0;
+    int tallest = 0;
+    for (int code = firstFontCode; code <= 122; ++code) {
+        if (skippedOnPage(code)) continue;
+        const Glyph glyph = glyphOf(font, code);
+        widest = std::max<int>(widest, glyph.width);
+        tallest = std::max<int>(tallest, glyph.height);
+    }
+    return FontMetrics{tallest + 2, std::clamp(widest / 4, 1, 8)};
+}
+
 }  // namespace psgallery

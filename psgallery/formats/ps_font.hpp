@@ -33,4 +33,21 @@ struct Glyph {
 PsFont loadPsFont(const std::string& path, PsFileType type);
 Glyph glyphOf(const PsFont& font, int code);
 
+// The characters a font holds are 32..126; a page shows 33..122 but for
+// six it never measures or draws.
+constexpr int firstFontCode = 32;
+constexpr int lastFontCode = 126;
+constexpr bool skippedOnPage(int code) {
+    return code == 64 || code == 91 || code == 92 || code == 93 || code == 94 || code == 96;
+}
+
+// How characters are set as running text: the tallest and widest of the
+// measured characters (32..122 without the skipped) give the line height
+// and the gap after each character.
+struct FontMetrics {
+    int lineHeight = 2;
+    int gap = 1;
+};
+FontMetrics measureFont(const PsFont& font);
+
 }  // namespace psgallery

@@ -12,6 +12,7 @@
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
+#include "psgallery/displays.hpp"
 #include "psgallery/graphics/graphics.hpp"
 #include "screen_check.hpp"
 
@@ -91,10 +92,10 @@ TEST_F(Browsing, TheBrowserScreen) {
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     EXPECT_TRUE(dirRowShows(2, "ANIMALS/", true));
     EXPECT_TRUE(dirRowShows(3, "LINKED/", false));
-    EXPECT_TRUE(dirRowShows(4, "a-directory-w", false));
+    EXPECT_TRUE(dirRowShows(4, "a-dire~-name/", false));
     EXPECT_TRUE(testing::blackArea(8, rowY(5), 119, rowY(11) + 7));
     EXPECT_TRUE(fileRowShows(1, "FANCY", "Old PSfnt", false));
-    EXPECT_TRUE(fileRowShows(4, "a-long-lib", "PMaster  ", false));
+    EXPECT_TRUE(fileRowShows(4, "a-lon~-name", "PMaster  ", false));
     // The path is shown whole up to 38 characters, else its last 37.
     std::string path = dir.size() > 38 ? dir.substr(dir.size() - 37) : dir;
     const size_t field = std::max<size_t>(37, path.size());
@@ -104,6 +105,35 @@ TEST_F(Browsing, TheBrowserScreen) {
     // The temporary path varies; blank it for the snapshot.
     drawBox(8, 33, 311, 40, 0, true);
     testing::expectGolden("browser.pgm");
+}
+
+TEST(Names, CutNamesKeepTheirStartAndEnd) {
+    const struct { const char* name; size_t width; const char* shown; } cases[] = {
+        {"holiday_2019", 11, "holid~_2019"}, {"holiday_2020", 11, "holid~_2020"}, {"holiday_201", 11, "holiday_201"},
+        {"CLIP", 11, "CLIP"},                {"abcdefghijklmn/", 13, "abcdef~jklmn/"}, {"", 11, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cutName(c.name, c.width), c.shown) << c.name;
+}
+
+TEST_F(Browsing, LongNamesThatDifferAtTheEndLookApartOnEveryScreen) {
+    testing::writeOldPs(dir, "holiday_2019", 1);
+    testing::writeOldPs(dir, "holiday_2020", 1);
+    testing::writeBytes(dir + "holiday_fonts.PFN", testing::fontFile(PsFileType::OldPsFont, 8, 8));
+    hl::keys({key::Down, key::Enter});
+    const hl::RunResult r = runProgram();
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(testing::showsText(44, 1, "holid~_2020:  1 images", 0, 2));
+    hl::install();
+    hl::keys({key::Down, key::Down, key::Enter});
+    const hl::RunResult font = runProgram();
+    ASSERT_TRUE(font.scriptRanDry) << font.failure;
+    const std::string title = "holid~fonts  Old PSfnt";
+    EXPECT_TRUE(testing::showsText(160 - 4 * static_cast<int>(title.size()), 16, title, 2, 0));
+    hl::install();
+    const hl::RunResult list = runProgram();
+    ASSERT_TRUE(list.scriptRanDry) << list.failure;
+    EXPECT_TRUE(fileRowShows(1, "holid~_2019", "old PS   ", true));
+    EXPECT_TRUE(fileRowShows(2, "holid~_2020", "old PS   ", false));
 }
 
 TEST_F(Browsing, ALongPathShowsItsLast37Characters) {

@@ -1,6 +1,8 @@
 // Golden pixel snapshots: the CGA screen as a PGM file under golden/.
-// PSGALLERY_UPDATE_GOLDEN=1 writes them anew; a mismatch leaves the actual
-// picture in the temporary directory for a look.
+// UPDATE_GOLDEN=1 (as for the text-screen goldens; PSGALLERY_UPDATE_GOLDEN=1
+// still works) writes them anew; a mismatch leaves the actual picture in the
+// temporary directory for a look. Review a rewritten golden by viewing the
+// PGM beside the old one (git show HEAD:path) before committing it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@ namespace psgallery::testing {
 inline void expectGolden(const std::string& name) {
     const std::string actual = pc::headless::cgaPgm();
     const std::string path = std::string(PSGALLERY_GOLDEN_DIR) + name;
-    if (std::getenv("PSGALLERY_UPDATE_GOLDEN") != nullptr) {
+    if (std::getenv("UPDATE_GOLDEN") != nullptr || std::getenv("PSGALLERY_UPDATE_GOLDEN") != nullptr) {
         pc::headless::writeFile(path, actual);
         return;
     }

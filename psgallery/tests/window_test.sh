@@ -136,9 +136,34 @@ for _ in $(seq 50); do
   if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
   sleep 0.1
 done
-if [ "$status" = "0" ]; then echo "ok: closed, exit status 0"; program_pid=""
-else echo "FAILED: closing gave status '${status:-still running}'"; failures=$((failures + 1)); fi
+if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 143"; program_pid=""
+else echo "FAILED: SIGTERM gave status '${status:-still running}'"; failures=$((failures + 1)); fi
 xdotool mouseup 1 2>/dev/null
+
+# Ctrl-C (SIGINT) after a beep with the real sound library on a machine that
+# may have no sound card: status 130 and nothing on stderr. Job control
+# keeps SIGINT from being ignored in the background job.
+set -m
+(cd "$work/library" && SDL_AUDIODRIVER= exec "$program") >"$work/program.log" 2>&1 &
+program_pid=$!
+set +m
+for _ in $(seq 100); do
+  window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+xdotool key --window "$window" Return
+colours_at "picture page before Ctrl-C" 50 29 $black 300 5 $red
+xdotool key --window "$window" Right
+sleep 0.5
+kill -INT "$program_pid"
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
+  sleep 0.1
+done
+if [ "$status" = "130" ] && [ ! -s "$work/program.log" ]; then echo "ok: SIGINT, exit status 130, stderr quiet"; program_pid=""
+else echo "FAILED: SIGINT gave status '${status:-still running}', stderr:"; cat "$work/program.log"; failures=$((failures + 1)); fi
 
 # Without a display: one plain line on stderr and status 1.
 (cd "$work/library" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program") >/dev/null 2>"$work/error.txt"
@@ -149,6 +174,15 @@ if [ "$status" -ne 1 ] || [ "$lines" -ne 1 ]; then
   failures=$((failures + 1))
 else
   echo "ok: without a display: $(cat "$work/error.txt")"
+fi
+# A display that cannot be opened is named.
+(cd "$work/library" && DISPLAY=:987 timeout 10 "$program") >/dev/null 2>"$work/error.txt"
+status=$?
+if [ "$status" -ne 1 ] || [ "$(cat "$work/error.txt")" != "psgallery: cannot open display :987" ]; then
+  echo "FAILED: a display that cannot be opened: status $status, stderr:"; cat "$work/error.txt"
+  failures=$((failures + 1))
+else
+  echo "ok: $(cat "$work/error.txt")"
 fi
 [ $failures -eq 0 ] && echo "window test passed"
 exit $((failures > 0))

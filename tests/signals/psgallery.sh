@@ -3,7 +3,8 @@
 # SIGHUP and SIGQUIT at random points of a session (the browser, a picture
 # library paged, the mouse, a character set); after each the process must
 # be gone, its window closed and the pane the shell's again, in cooked mode.
-# SIGINT and SIGTERM close the window as its close button does (status 0).
+# Every signal ends it with 128 + the signal's number; SIGINT and SIGTERM
+# close the window first.
 # Usage: psgallery.sh PSGALLERY MAKE_SAMPLES. Exit 77 (skipped) when tmux,
 # Xvfb, xdotool or ImageMagick (import, convert) is missing.
 program=$(realpath "${1:?usage: psgallery.sh PSGALLERY MAKE_SAMPLES}")
@@ -93,16 +94,10 @@ sig_launch() {
     sig_run_program "$program"
 }
 
-# SIGINT and SIGTERM once the window is up close it: status 0. Before that
-# (the window library not yet started) and for SIGHUP and SIGQUIT, the
-# signal's default action ends the process.
-sig_status_for() {
-    local killed=$((128 + $(sig_number "$1")))
-    case $1 in
-    INT | TERM) if [ "$sig_k" -ge 1 ]; then echo 0; else echo "0 $killed"; fi ;;
-    *) echo "$killed" ;;
-    esac
-}
+# SIGINT and SIGTERM once the window is up close it and exit with 128 + n;
+# before that, and for SIGHUP and SIGQUIT, the signal's default action ends
+# the process, which gives the same status.
+sig_status_for() { echo $((128 + $(sig_number "$1"))); }
 
 sig_after_round() {
     local end=$((SECONDS + sig_timeout))

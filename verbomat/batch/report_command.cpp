@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -61,7 +62,6 @@ struct Result {
 struct Source {
     std::string path;  // what is opened
     std::string name;
-    std::string drive;
     std::string directory;
 };
 
@@ -100,24 +100,25 @@ bool copyStandardInput(int16_t& code) {
     return true;
 }
 
-Source sourceFor(const std::string& argument) {
+Source sourceFor(const std::string& argument, const std::string& currentDirectory) {
     Source source;
     if (argument == "-") {
         source.path = "/proc/self/fd/" + std::to_string(standardInputCopy);
         source.name = "-";
         return source;
     }
-    const std::string whole = pc::dos::normalisePath(argument, pc::dos::currentDirectory());
+    const std::string whole = pc::dos::normalisePath(argument, currentDirectory);
     source.path = argument;
     source.name = pc::dos::nameOf(whole);
     source.directory = pc::dos::directoryOf(whole);
-    source.drive = pc::dos::mountPointOf(source.directory);
-    pc::dos::takeError();
     return source;
 }
 
 Result failed(const Source& source, int16_t code) {
-    return {"error", errorMessage(code, source.name, source.drive, source.directory), {}};
+    // The "drive" only messages name, and looking it up reads the mount table.
+    const std::string drive = source.directory.empty() ? std::string() : pc::dos::mountPointOf(source.directory);
+    pc::dos::takeError();
+    return {"error", errorMessage(code, source.name, drive, source.directory), {}};
 }
 
 // One measure samples the document afresh, as its evaluation from the menu
@@ -125,6 +126,8 @@ Result failed(const Source& source, int16_t code) {
 Result evaluate(const Source& source, EvaluationKind measure) {
     const pc::dos::Handle document = pc::dos::open(source.path, pc::dos::OpenMode::Read);
     if (const int16_t code = pc::dos::takeError(); code != 0 || document == pc::dos::noHandle) {
+        if (document != pc::dos::noHandle) pc::dos::close(document);
+        pc::dos::takeError();
         return failed(source, code != 0 ? code : pc::dos::errFileNotFound);
     }
     Result result;
@@ -385,10 +388,12 @@ int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err) {
     if (!request.json) printHeader(out, table, measures);
     bool allGood = true;
     std::vector<Result> results(measures.size());
+    const std::string currentDirectory = pc::dos::currentDirectory();
+    pc::dos::takeError();
     for (const std::string& file : request.files) {
         int16_t inputCode = 0;
         const bool readable = file != "-" || copyStandardInput(inputCode);
-        const Source source = sourceFor(file);
+        const Source source = sourceFor(file, currentDirectory);
         for (size_t i = 0; i < measures.size(); ++i) {
             results[i] = readable ? evaluate(source, measures[i]) : failed(source, inputCode);
         }
@@ -419,6 +424,11 @@ int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err) {
             printRow(out, table, file, measures, results, request.comment);
         }
         std::fflush(out);
+    }
+    // Results that could not be written are results lost.
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(err, "verbomat: cannot write the results: %s\n", std::strerror(errno));
+        return 1;
     }
     return allGood ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "verbomat/engine/word_tables.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace verbomat {
@@ -34,8 +35,32 @@ struct Sampler {
 
 Sampler sampler;
 
-bool isIn(std::string_view set, uint8_t ch) { return set.find(static_cast<char>(ch)) != std::string_view::npos; }
-bool isTerminator(uint8_t ch) { return isIn(sentenceTerminators, ch); }
+// A set of bytes looked up by value, for the tests made on every byte.
+struct ByteSet {
+    std::array<bool, 256> members{};
+    constexpr explicit ByteSet(std::string_view set) {
+        for (const char c : set) members[static_cast<uint8_t>(c)] = true;
+    }
+    bool has(uint8_t ch) const { return members[ch]; }
+};
+
+constexpr ByteSet terminators{sentenceTerminators};
+constexpr ByteSet finalMarkSet{finalMarks};
+constexpr ByteSet vowelSet{vowels};
+
+bool isTerminator(uint8_t ch) { return terminators.has(ch); }
+
+// The words of a text in order, as nthWord counts them, in one pass.
+struct WordCursor {
+    std::string_view text;
+    size_t at = 0;
+    std::string_view next() {
+        while (at < text.size() && text[at] == ' ') ++at;
+        const size_t start = at;
+        while (at < text.size() && text[at] != ' ') ++at;
+        return text.substr(start, at - start);
+    }
+};
 
 int16_t saturated(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
 
@@ -54,17 +79,20 @@ bool stopRequested() {
     return false;
 }
 
+// A read the document failed ends the sample as a failure; the code stays
+// pending for the caller to report. True when there was one.
+bool readErrorMet() {
+    if (!sampler.document->errorPending) return false;
+    sampler.document->errorPending = false;
+    sampler.readFailed = true;
+    sampler.stop = true;
+    return true;
+}
+
 // One byte, its error checked; false (stop set) when the read failed.
 bool readChecked(uint8_t& byte) {
     byte = readTextByte(*sampler.document);
-    if (sampler.document->errorPending) {
-        // The code stays pending for the caller to report.
-        sampler.document->errorPending = false;
-        sampler.readFailed = true;
-        sampler.stop = true;
-        return false;
-    }
-    return true;
+    return !readErrorMet();
 }
 
 // Reads into the buffer until a terminator, the byte limit or the end. The
@@ -173,9 +201,10 @@ void countWordsAndSyllables() {
     if (buffer.size() >= 3 && buffer.ends_with(" --")) counts.words = saturated(counts.words - 1);
     int32_t total = 0;
     const int16_t n = countWords(buffer);
+    WordCursor words{buffer};
     for (int16_t i = 1; i <= n; ++i) {
         if (stopRequested()) return;
-        const std::string_view word = nthWord(buffer, i);
+        const std::string_view word = words.next();
         if (word.size() > longestWord) {
             sampler.reject = true;
             sampler.stop = true;
@@ -201,10 +230,11 @@ bool countMatches(std::span<const std::string_view> table, int16_t& matches) {
     const std::string& buffer = sampler.sentenceBuffer;
     const int16_t n = countWords(buffer);
     matches = 0;
+    WordCursor words{buffer};
     for (int16_t i = 1; i <= n; ++i) {
         if (stopRequested()) return false;
-        std::string_view word = nthWord(buffer, i);
-        if (i == n && !word.empty() && isIn(finalMarks, static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
+        std::string_view word = words.next();
+        if (i == n && !word.empty() && finalMarkSet.has(static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
         for (const std::string_view entry : table) {
             if (stopRequested()) return false;
             if (sameWord(word, entry)) ++matches;
@@ -245,21 +275,17 @@ int16_t countWords(std::string_view text) {
 }
 
 std::string_view nthWord(std::string_view text, int16_t i) {
-    int16_t count = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        while (start < text.size() && text[start] == ' ') ++start;
-        if (start >= text.size()) break;
-        size_t end = start;
-        while (end < text.size() && text[end] != ' ') ++end;
-        if (++count == i) return text.substr(start, end - start);
-        start = end;
+    WordCursor words{text};
+    std::string_view word;
+    for (int16_t count = 0; count < i; ++count) {
+        word = words.next();
+        if (word.empty()) return {};
     }
-    return {};
+    return word;
 }
 
 int16_t syllablesIn(std::string_view word) {
-    const auto vowel = [](char c) { return vowels.find(c) != std::string_view::npos; };
+    const auto vowel = [](char c) { return vowelSet.has(static_cast<uint8_t>(c)); };
     const size_t last = word.size();
     if (last == 0) return 0;
     if (last == 1) return 1;
@@ -296,6 +322,9 @@ SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCo
         stopRequested();
         if (!sampler.stop) readSentence();
         if (atTextEnd(document)) sampler.stop = true;
+        // Looking for the end may be the read that fails: the sentence read
+        // so far must not count as if more were known to follow.
+        readErrorMet();
         if (!sampler.stop) {
             countWordsAndSyllables();
             if (!sampler.reject) {

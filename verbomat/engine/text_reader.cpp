@@ -3,8 +3,14 @@
 namespace verbomat {
 
 void attachReader(TextReader& reader, pc::dos::Handle handle) {
-    reader = TextReader{};
+    // Every field but the block, whose bytes count only up to blockLength.
     reader.handle = handle;
+    reader.blockLength = 0;
+    reader.blockPosition = 0;
+    reader.exhausted = false;
+    reader.lineFeedOwed = false;
+    reader.lastWasCarriageReturn = false;
+    reader.errorPending = false;
 }
 
 bool refill(TextReader& reader) {

@@ -49,6 +49,12 @@ piped=$(cat story.txt | "$program" --report --json --measure human-interest -)
 err=$("$program" --report story.txt missing.txt 2>&1 >/dev/null)
 [ "$err" = "verbomat: missing.txt: File missing.txt Not Found." ] || fail "stderr for a missing file: $err"
 
+if [ -w /dev/full ]; then
+    err=$("$program" --report story.txt 2>&1 >/dev/full)
+    [ $? -eq 1 ] || fail "a full disk did not fail the run"
+    [ "$err" = "verbomat: cannot write the results: No space left on device" ] || fail "full disk: $err"
+fi
+
 if command -v python3 >/dev/null; then
     "$program" --report --json --comment *.txt missing.txt 2>/dev/null | python3 -m json.tool --json-lines >/dev/null ||
         fail "the JSON Lines do not parse"

@@ -1,4 +1,7 @@
 // The sampler over small texts, and the syllable count over single words.
+#include <cerrno>
+
+#include "pc/dos_faults.hpp"
 #include "test_support.hpp"
 #include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/sampler.hpp"
@@ -133,6 +136,27 @@ TEST(Evaluation, StopCheckAndReadFailure) {
     EXPECT_EQ(e.outcome, SampleOutcome::ReadFailed);
     EXPECT_NE(pc::dos::takeError(), 0);
     pc::dos::close(h);
+}
+
+// The read that looks for the end after the last sentence fails: the error is
+// the result. Counted on, the sentence would make 100 words and a score; on
+// a sound disk the file ends there and the sample is too short.
+TEST(Evaluation, ReadFailingAtTheEndIsTheResult) {
+    TempFolder folder;
+    testing::write(folder, "end.txt", testing::tenWordSentences(9) + " Did the cat sit on the mat and then sleep?");
+    namespace faults = pc::dos::faults;
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing" : "sound");
+        faults::reset();
+        if (failing) faults::failCall(faults::Call::Read, 2, EIO);
+        const pc::dos::Handle h = pc::dos::open(folder.dir() + "end.txt", pc::dos::OpenMode::Read);
+        const Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+        EXPECT_EQ(faults::injectedCount(), failing ? 1 : 0);
+        faults::reset();
+        EXPECT_EQ(e.outcome, failing ? SampleOutcome::ReadFailed : SampleOutcome::TooShort);
+        EXPECT_EQ(pc::dos::takeError() != 0, failing);
+        pc::dos::close(h);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # A session of the real verbomat in tmux at 80x25: the title screen and its
 # help, the menu bar, Select Document and the preview, the three evaluations
 # with their reports read back from the pane, Change Directory to a missing
-# path, Quit with exit code 0 and the shell back in cooked mode.
+# path, Quit with exit code 0 and the shell back in cooked mode; then started
+# on a file and in a directory.
 set -u
 program=${1:?usage: tmux_session.sh path/to/verbomat}
 source "$(dirname "$0")/../../tests/tmux_lib.sh"
@@ -138,4 +139,28 @@ screen=$(t capture-pane -p -t vm)
 for mode in icanon echo isig; do
     grep -qE -- "(^| )$mode( |$)" <<<"$screen" || fail "terminal mode $mode was not restored"
 done
+# Started on a file: selected and previewed after the title screen, as if
+# picked; then started in a directory whose two long names stay apart.
+cp "$work/docs/cats.txt" "$work/docs/changelog.Debian"
+printf 'packed bytes\n' >"$work/docs/changelog.Debian.gz"
+t send-keys -t vm "clear; cd /; $program $work/docs/cats.txt; echo exit=\$?" Enter
+wait_for 'To Begin VERBOMAT' || fail "verbomat FILE shows no title screen"
+press Enter
+wait_for "Evaluation Sample of $work/docs/cats.txt" || fail "verbomat FILE did not preview the file"
+wait_for "File Spec: $work/docs/cats.txt" || fail "verbomat FILE did not select the file"
+press Escape
+wait_for 'Quit VERBOMAT' || fail "Esc did not open Quit"
+press Enter
+wait_for 'exit=0' || fail "verbomat FILE did not end with exit code 0"
+t send-keys -t vm "clear; $program $work/docs; echo exit=\$?" Enter
+wait_for 'To Begin VERBOMAT' || fail "verbomat DIR shows no title screen"
+press Enter Enter Down Enter
+wait_for 'change~.Debian change~bian.gz' || fail "the two long names look alike"
+press Right Right Enter
+wait_for "File Spec: $work/docs/changelog.Debian.gz" || fail "the name picked is not the one opened"
+press Escape
+wait_for 'Quit VERBOMAT' || fail "Esc did not open Quit"
+press Enter
+wait_for 'exit=0' || fail "verbomat DIR did not end with exit code 0"
+
 echo "verbomat tmux session: passed"

@@ -1,0 +1,415 @@
+// The backend keeps what the terminal shows (the picture, its cells or
+// image rows) and sends only what changed; a resize or a return from a
+// stop draws everything again.
+#include "pc/cga_terminal/cga_terminal.hpp"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "pc/backend.hpp"
+#include "pc/cga_terminal/images.hpp"
+#include "pc/cga_terminal/probe.hpp"
+#include "pc/pc.hpp"
+#include "pc/terminal/capabilities.hpp"
+#include "pc/terminal/input.hpp"
+#include "pc/terminal/resize.hpp"
+#include "pc/terminal/signals.hpp"
+
+namespace pc::cga_terminal {
+
+namespace {
+
+using namespace pc::terminal;
+
+// A terminal that never answers costs no more than this at start.
+constexpr int32_t probeTimeout_ms = 600;
+
+constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Terminals that know it show a frame at once instead of line by line.
+constexpr const char* frameBegin = "\x1b[?2026h";
+constexpr const char* frameEnd = "\x1b[?2026l";
+
+enum class Drawing : uint8_t { Blocks, Sixel, Kitty };
+
+std::string cursorTo(int column, int row) {
+    return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+}
+
+class CgaTerminalBackend final : public Backend {
+public:
+    Drawing drawing = Drawing::Blocks;
+    std::optional<BlockKind> askedBlocks;
+    BlockColours colours = BlockColours::Table256;
+    bool mouse = false;
+    uint32_t startMs = 0;
+    std::string clear = "\x1b[H\x1b[2J";
+    bool erasesInColour = false;  // terminfo's bce
+    TerminalGeometry geometry;
+    int probedCellWidth = 0;  // what the terminal answered at start
+    int probedCellHeight = 0;
+
+    // What the terminal shows.
+    bool shownValid = false;
+    bool noticeShown = false;
+    CgaScreen shownScreen;
+    std::vector<BlockCell> shownCells;
+    std::vector<uint8_t> shownImage;
+    std::array<uint8_t, 4> shownColours{};
+    BlockLayout blocks;
+    ImageLayout image;
+
+    InputReader input;
+    int lastX = -1;  // the pointer's cell at the last report
+    int lastY = -1;
+    double restX = 0.0;  // mickeys not yet posted
+    double restY = 0.0;
+
+    bool readable() const { return drawing == Drawing::Blocks ? blocks.readable : image.readable; }
+
+    void present() override {
+        if (!terminalTaken()) return;
+        if (!readable()) {
+            showNotice();
+            return;
+        }
+        const CgaScreen& cga = cgaScreen();
+        if (shownValid && cga.videoMode == shownScreen.videoMode && cga.palette == shownScreen.palette &&
+            cga.memory == shownScreen.memory)
+            return;
+        shownScreen = cga;
+        const Picture picture = pictureOfScreen();
+        std::string out = frameBegin;
+        if (!shownValid) out += "\x1b[0m" + (drawing == Drawing::Kitty ? std::string(kittyDeleteAll) : std::string()) + clear;
+        switch (drawing) {
+        case Drawing::Blocks: {
+            std::vector<BlockCell> cells = blockCells(picture, blocks);
+            if (!shownValid) {
+                shownCells.clear();
+                // Cleared in the background colour, the screen's commonest.
+                if (erasesInColour) {
+                    clearInColour(picture.colours[0], colours, clear, out);
+                    shownCells.assign(cells.size(), BlockCell{U' ', picture.colours[0], picture.colours[0]});
+                }
+            }
+            writeBlockCells(cells, shownCells, blocks, colours, out);
+            shownCells = std::move(cells);
+            break;
+        }
+        case Drawing::Sixel: drawSixel(picture, out); break;
+        case Drawing::Kitty: drawKitty(picture, out); break;
+        }
+        out += frameEnd;
+        writeAll(out);
+        shownValid = true;
+    }
+
+    // Sends the bands of cell rows whose pixels changed, each from the top
+    // of its first cell row.
+    void drawSixel(const Picture& picture, std::string& out) {
+        std::vector<uint8_t> pixels = scaledPixels(picture, image.width, image.height);
+        const bool all = !shownValid || shownImage.size() != pixels.size() || shownColours != picture.colours ||
+                         geometry.cellHeight <= 0;
+        const int cellHeight = geometry.cellHeight > 0 ? geometry.cellHeight : image.height;
+        const auto width = static_cast<size_t>(image.width);
+        auto rowChanged = [&](int cellRow) {
+            const size_t from = static_cast<size_t>(cellRow * cellHeight) * width;
+            const size_t to = std::min(pixels.size(), static_cast<size_t>((cellRow + 1) * cellHeight) * width);
+            return !std::equal(pixels.begin() + static_cast<ptrdiff_t>(from), pixels.begin() + static_cast<ptrdiff_t>(to),
+                               shownImage.begin() + static_cast<ptrdiff_t>(from));
+        };
+        const int cellRows = (image.height + cellHeight - 1) / cellHeight;
+        for (int row = 0; row < cellRows;) {
+            if (!all && !rowChanged(row)) {
+                ++row;
+                continue;
+            }
+            int end = row + 1;
+            while (end < cellRows && (all || rowChanged(end))) ++end;
+            const int fromPixel = row * cellHeight;
+            // Whole sixel rows of six pixels, the extra ones the picture's own.
+            int toPixel = std::min(image.height, end * cellHeight);
+            toPixel = std::min(image.height, fromPixel + (toPixel - fromPixel + 5) / 6 * 6);
+            out += cursorTo(image.originColumn, image.originRow + row);
+            encodeSixel(pixels, image.width, fromPixel, toPixel, picture.colours, out);
+            row = end;
+        }
+        shownImage = std::move(pixels);
+        shownColours = picture.colours;
+    }
+
+    void drawKitty(const Picture& picture, std::string& out) {
+        const std::vector<uint8_t> pixels = scaledPixels(picture, image.width, image.height);
+        out += kittyDeleteAll;
+        out += cursorTo(image.originColumn, image.originRow);
+        encodeKitty(pixels, image.width, image.height, picture.colours, 1, out);
+    }
+
+    void showNotice() {
+        if (noticeShown) return;
+        noticeShown = true;
+        shownValid = false;
+        const int needColumns = drawing == Drawing::Blocks ? blocks.neededColumns : image.neededColumns;
+        const int needRows = drawing == Drawing::Blocks ? blocks.neededRows : image.neededRows;
+        const std::string lines[] = {
+            "This program needs a terminal of at least " + std::to_string(needColumns) + " columns and " +
+                std::to_string(needRows) + " rows.",
+            "This one has " + std::to_string(geometry.columns) + " columns and " + std::to_string(geometry.rows) +
+                " rows: please enlarge it or choose a smaller font."};
+        std::string out = std::string(frameBegin) + "\x1b[0m";
+        if (drawing == Drawing::Kitty) out += kittyDeleteAll;
+        out += clear;
+        for (int i = 0; i < 2 && i < geometry.rows; ++i)
+            out += cursorTo(0, i) + lines[i].substr(0, static_cast<size_t>(std::max(geometry.columns, 0)));
+        out += frameEnd;
+        writeAll(out);
+    }
+
+    void pump(int32_t timeout_ms, bool) override {
+        const uint32_t start = millis();
+        for (;;) {
+            int32_t wait = -1;
+            if (timeout_ms >= 0) {
+                const uint32_t spent = millis() - start;
+                wait = spent >= static_cast<uint32_t>(timeout_ms) ? 0 : static_cast<int32_t>(timeout_ms - spent);
+            }
+            const InputWake wake = readTerminal(input, wait);
+            if (wake.hungUp) hangUp();
+            if (wake.notices.any && terminalTaken()) {
+                if (wake.notices.continued) applyProgramModes();
+                fullRedraw();  // a redraw is no input
+            }
+            if (post()) return;
+            if (timeout_ms >= 0 && millis() - start >= static_cast<uint32_t>(timeout_ms)) return;
+        }
+    }
+
+    uint32_t millis() override { return monotonicMs() - startMs; }
+
+    void tone(int16_t frequency_hz, int16_t duration_ms) override {
+        if (frequency_hz > 0 && duration_ms > 0 && terminalTaken()) writeAll("\a", 1);
+        if (duration_ms <= 0) return;
+        const uint32_t start = millis();
+        for (;;) {
+            const uint32_t spent = millis() - start;
+            if (spent >= static_cast<uint32_t>(duration_ms)) return;
+            pump(static_cast<int32_t>(duration_ms - spent), false);
+        }
+    }
+
+    [[noreturn]] void exit(int code) override {
+        restore();
+        setBackend(nullptr);
+        std::exit(code);
+    }
+
+    void videoModeChanged() override {}
+
+    std::string leaveSequence() const {
+        std::string out = mouse ? mouseOff : "";
+        if (drawing == Drawing::Kitty) out += kittyDeleteAll;
+        out += "\x1b[0m";
+        const std::string normal = capability("cnorm");
+        out += normal.empty() ? "\x1b[?25h" : normal;
+        const std::string rmcup = capability("rmcup");
+        out += rmcup.empty() ? "\x1b[?1049l" : rmcup;
+        return out;
+    }
+
+    void restore() {
+        if (!terminalTaken()) return;
+        writeAll(leaveSequence());
+        setTerminalTaken(false);
+        applyShellModes();
+    }
+
+    [[noreturn]] void hangUp() {
+        restore();
+        signal(SIGHUP, SIG_DFL);
+        raise(SIGHUP);
+        std::_Exit(129);
+    }
+
+    void measure() {
+        TerminalSize size;
+        if (currentTerminalSize(size)) {
+            geometry.columns = size.columns;
+            geometry.rows = size.rows;
+        }
+        geometry.cellWidth = probedCellWidth;
+        geometry.cellHeight = probedCellHeight;
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel >= ws.ws_col &&
+            ws.ws_ypixel >= ws.ws_row) {
+            geometry.cellWidth = ws.ws_xpixel / ws.ws_col;
+            geometry.cellHeight = ws.ws_ypixel / ws.ws_row;
+        }
+        switch (drawing) {
+        case Drawing::Blocks:
+            blocks = askedBlocks ? blockLayout(*askedBlocks, geometry) : bestBlockLayout(geometry);
+            break;
+        case Drawing::Sixel: image = imageLayout(ImageProtocol::Sixel, geometry); break;
+        case Drawing::Kitty: image = imageLayout(ImageProtocol::Kitty, geometry); break;
+        }
+    }
+
+    void fullRedraw() {
+        measure();
+        shownValid = false;
+        noticeShown = false;
+        lastX = -1;
+        lastY = -1;
+        present();
+    }
+
+    // CGA pixels per cell of the pointer's movement, across and down.
+    void pixelsPerCell(double& across, double& down) const {
+        if (drawing == Drawing::Blocks) {
+            across = blocks.columns > 0 ? static_cast<double>(cgaWidth) / blocks.columns : 0.0;
+            down = blocks.rows > 0 ? static_cast<double>(cgaHeight) / blocks.rows : 0.0;
+            return;
+        }
+        const int cellWidth = imageCellWidth(geometry);
+        const int cellHeight = imageCellHeight(geometry);
+        across = image.width > 0 ? static_cast<double>(cgaWidth) * cellWidth / image.width : 0.0;
+        down = image.height > 0 ? static_cast<double>(cgaHeight) * cellHeight / image.height : 0.0;
+    }
+
+    bool post() {
+        std::vector<InputEvent>& events = input.events;
+        // While the notice asks for a larger terminal the program is not
+        // seen, so it is not steered blind either.
+        if (!readable()) events.clear();
+        bool any = false;
+        for (const InputEvent& e : events) {
+            if (e.kind == InputEvent::Kind::Key) {
+                postKey(e.keyWord);
+                any = true;
+                continue;
+            }
+            if (!mouse) continue;
+            double across = 0.0;
+            double down = 0.0;
+            pixelsPerCell(across, down);
+            // One CGA pixel of movement is 2 mickeys each way.
+            if (lastX >= 0) {
+                restX += (e.x - lastX) * across * 2.0;
+                restY += (e.y - lastY) * down * 2.0;
+            }
+            lastX = e.x;
+            lastY = e.y;
+            const auto dx = static_cast<int16_t>(std::clamp(restX, -32767.0, 32767.0));
+            const auto dy = static_cast<int16_t>(std::clamp(restY, -32767.0, 32767.0));
+            restX -= dx;
+            restY -= dy;
+            postMouse(static_cast<uint8_t>(e.buttons & 3), dx, dy);
+            any = true;
+        }
+        events.clear();
+        return any;
+    }
+};
+
+CgaTerminalBackend theBackend;
+
+void restoreAtExit() { theBackend.restore(); }
+
+BlockColours blockColoursOfTerminal() {
+    const char* colourTerm = std::getenv("COLORTERM");
+    if (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
+        return BlockColours::Direct;
+    const int colours = tigetnum("colors");
+    if (colours >= 256) return BlockColours::Table256;
+    if (colours >= 16) return BlockColours::Ansi16;
+    return colours > 0 ? BlockColours::Ansi8 : BlockColours::Table256;
+}
+
+}  // namespace
+
+std::optional<BlockKind> blockKindNamed(const std::string& name) {
+    if (name == "half") return BlockKind::Half;
+    if (name == "quadrants") return BlockKind::Quadrants;
+    if (name == "sextants") return BlockKind::Sextants;
+    return std::nullopt;
+}
+
+bool start(const Options& options, std::string* error) {
+    auto refuse = [error](const char* why) {
+        if (error != nullptr) *error = why;
+        return false;
+    };
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return refuse("standard input and output must be a terminal");
+    CgaTerminalBackend& t = theBackend;
+    if (terminalTaken()) return true;
+    const HeldSignals held;
+    chooseUtf8Locale();
+    // Without a description the common sequences serve; a terminal that
+    // cannot place its cursor cannot show the screen.
+    const bool described = loadTerminalDescription(nullptr);
+    if (described && capability("cup").empty()) return refuse("this terminal cannot address its cursor");
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strcmp(term, "dumb") == 0) return refuse("this terminal cannot address its cursor");
+
+    termios shellModes{};
+    if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return refuse("cannot read the terminal's modes");
+    setTerminalModes(shellModes, shellModes);
+    if (!installSignalHandlers()) return refuse("cannot make a pipe");
+
+    // Raw keys, no echo (the probe's replies must not show), no flow
+    // control; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
+    termios modes = shellModes;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_lflag |= ISIG;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    setTerminalModes(shellModes, modes);
+    setTerminalTaken(true);
+
+    const ProbeAnswers answers = probeTerminal(probeTimeout_ms);
+    t.askedBlocks = options.blocks;
+    t.drawing = options.blocks ? Drawing::Blocks
+                : answers.kitty ? Drawing::Kitty
+                : answers.sixel ? Drawing::Sixel
+                                : Drawing::Blocks;
+    t.probedCellWidth = answers.cellWidth;
+    t.probedCellHeight = answers.cellHeight;
+    t.colours = described ? blockColoursOfTerminal() : BlockColours::Table256;
+    t.mouse = options.mouse;
+    const std::string clear = described ? capability("clear") : std::string();
+    if (!clear.empty()) t.clear = clear;
+    t.erasesInColour = described && capabilityFlag("bce");
+
+    const std::string smcup = described ? capability("smcup") : std::string();
+    const std::string civis = described ? capability("civis") : std::string();
+    std::string enter = (smcup.empty() ? std::string("\x1b[?1049h") : smcup) + (civis.empty() ? "\x1b[?25l" : civis);
+    if (t.mouse) enter += mouseOn;
+    // A sequence cut off half-way is cancelled before the way back.
+    setLeaveAndEnter("\x18" + t.leaveSequence(), enter);
+    writeAll(enter);
+
+    const uint32_t now = monotonicMs();
+    for (const char c : answers.other) feed(t.input.parser, static_cast<uint8_t>(c), now, t.input.events);
+    t.startMs = now;
+    std::atexit(restoreAtExit);
+    resetMachine();
+    setMousePresent(t.mouse);
+    setBackend(&t);
+    t.fullRedraw();
+    return true;
+}
+
+}  // namespace pc::cga_terminal
