@@ -140,6 +140,38 @@ if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 
 else echo "FAILED: SIGTERM gave status '${status:-still running}'"; failures=$((failures + 1)); fi
 xdotool mouseup 1 2>/dev/null
 
+# psgallery FILE shows it at once, from another directory; Esc gives the
+# browser of its directory with it highlighted; psgallery DIR starts there.
+wait_for_exit() {
+  status=""
+  for _ in $(seq 50); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
+    sleep 0.1
+  done
+  program_pid=""
+}
+for operand in library/SHAPES.POG library; do
+  (cd "$work" && exec "$program" "$operand") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  if [ "$operand" = library ]; then
+    colours_at "psgallery DIR: its browser" 141 60 $white 141 76 $black 3 165 $red
+  else
+    colours_at "psgallery FILE: its pictures at once" 310 142 $red 300 5 $red
+    xdotool key --window "$window" Escape
+    colours_at "psgallery FILE, Esc: its directory, it highlighted" 141 60 $black 141 76 $white 3 165 $red
+  fi
+  xdotool key --window "$window" Escape
+  wait_for_exit
+  [ "$status" = "0" ] && echo "ok: psgallery $operand ends with 0" ||
+    { echo "FAILED: psgallery $operand ended with '${status:-still running}'"; failures=$((failures + 1)); }
+done
+
 # Ctrl-C (SIGINT) after a beep with the real sound library on a machine that
 # may have no sound card: status 130 and nothing on stderr. Job control
 # keeps SIGINT from being ignored in the background job.
