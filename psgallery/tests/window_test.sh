@@ -19,6 +19,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# wait_for_exit: up to 5 s for the program to end; status is its exit status
+# (empty while it runs on), and program_pid is cleared once it has ended.
+wait_for_exit() {
+  status=""
+  for _ in $(seq 50); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; program_pid=""; return; fi
+    sleep 0.1
+  done
+}
+# find_window: the window of program_pid, once it shows.
+find_window() {
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+}
+
+
 source "$(dirname "$0")/../../tests/xvfb_lib.sh"
 start_xvfb "$work" || exit 1
 export SDL_AUDIODRIVER=dummy
@@ -31,12 +51,7 @@ mkdir "$work/library"
 (cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+find_window
 [ -n "$window" ] || { echo "no psgallery window"; cat "$work/program.log"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
@@ -103,25 +118,15 @@ xdotool key --window "$window" Escape
 colours_at "browser after SHAPES" 141 76 $white
 xdotool key --window "$window" Escape 2>/dev/null
 
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-  sleep 0.1
-done
-program_pid_done=$program_pid
-program_pid=""
-if [ -z "$status" ]; then echo "FAILED: psgallery did not end after Esc"; kill "$program_pid_done"; exit 1; fi
+wait_for_exit
+if [ -z "$status" ]; then echo "FAILED: psgallery did not end after Esc"; exit 1; fi
 [ "$status" -eq 0 ] || { echo "FAILED: exit status $status"; failures=$((failures + 1)); }
 
 # Closing (here SIGTERM, which arrives as the same quit event as the window's
 # close button) leaves through the browser's own Esc, from a picture page too.
 (cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+find_window
 # The keypad's Enter selects as Enter does.
 xdotool key --window "$window" KP_Enter
 colours_at "picture page before closing" 50 29 $black 35 195 $red 300 5 $red
@@ -131,34 +136,17 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 1
 sleep 0.5
 kill -TERM "$program_pid"
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-  sleep 0.1
-done
-if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 143"; program_pid=""
+wait_for_exit
+if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 143"
 else echo "FAILED: SIGTERM gave status '${status:-still running}'"; failures=$((failures + 1)); fi
 xdotool mouseup 1 2>/dev/null
 
 # psgallery FILE shows it at once, from another directory; Esc gives the
 # browser of its directory with it highlighted; psgallery DIR starts there.
-wait_for_exit() {
-  status=""
-  for _ in $(seq 50); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-    sleep 0.1
-  done
-  program_pid=""
-}
 for operand in library/SHAPES.POG library; do
   (cd "$work" && exec "$program" "$operand") >"$work/program.log" 2>&1 &
   program_pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  find_window
   if [ "$operand" = library ]; then
     colours_at "psgallery DIR: its browser" 141 60 $white 141 76 $black 3 165 $red
   else
@@ -179,22 +167,14 @@ set -m
 (cd "$work/library" && SDL_AUDIODRIVER= exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
 set +m
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+find_window
 xdotool key --window "$window" Return
 colours_at "picture page before Ctrl-C" 50 29 $black 300 5 $red
 xdotool key --window "$window" Right
 sleep 0.5
 kill -INT "$program_pid"
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-  sleep 0.1
-done
-if [ "$status" = "130" ] && [ ! -s "$work/program.log" ]; then echo "ok: SIGINT, exit status 130, stderr quiet"; program_pid=""
+wait_for_exit
+if [ "$status" = "130" ] && [ ! -s "$work/program.log" ]; then echo "ok: SIGINT, exit status 130, stderr quiet"
 else echo "FAILED: SIGINT gave status '${status:-still running}', stderr:"; cat "$work/program.log"; failures=$((failures + 1)); fi
 
 # Without a display: one plain line on stderr and status 1.
