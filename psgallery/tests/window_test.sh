@@ -5,6 +5,7 @@
 set -u
 program=$(realpath "$1")
 make_samples=$(realpath "$2")
+window_repeats=$(realpath "$3")
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -140,6 +141,11 @@ wait_for_exit
 if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 143"
 else echo "FAILED: SIGTERM gave status '${status:-still running}'"; failures=$((failures + 1)); fi
 xdotool mouseup 1 2>/dev/null
+
+# A held key's repeats are dropped while earlier keys still wait, so holding
+# Right on a page of beeps builds no backlog of tones.
+if repeats=$("$window_repeats" 2>&1); then echo "ok: held key: $repeats"
+else echo "FAILED: held key: $repeats"; failures=$((failures + 1)); fi
 
 # psgallery FILE shows it at once, from another directory; Esc gives the
 # browser of its directory with it highlighted; psgallery DIR starts there.
