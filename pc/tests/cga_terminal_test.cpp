@@ -512,6 +512,8 @@ TEST(CgaTerminalProbe, RepliesAreSortedFromTypedKeys) {
         {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c", false, false, true, 0, 0, ""},
         // Keys typed before the replies stay for the key parser, in order.
         {"q\x1b[A\x1b[?1;2c", false, false, true, 0, 0, "q\x1b[A"},
+        // rxvt's Shift keys end in '$', which other sequences use inside.
+        {"\x1b[2$\x1b[?62;4c", false, true, true, 0, 0, "\x1b[2$"},
         // 4 among the attributes, not as the class that leads them.
         {"\x1b[?4;6c", false, false, true, 0, 0, ""},
         // A reply cut off waits for the rest.
