@@ -110,15 +110,15 @@ void startScreen(bool terminal, bool mouse) {
         std::fprintf(stderr, "psgallery: %s\n", error.c_str());
         std::exit(1);
     }
-    pc::cga_terminal::Options drawing;
-    drawing.mouse = mouse;
+    pc::cga_terminal::Options screen;
+    screen.mouse = mouse;
     if (const char* blocks = std::getenv("PSGALLERY_BLOCKS"); blocks != nullptr && *blocks != '\0') {
-        drawing.blocks = pc::cga_terminal::blockKindNamed(blocks);
-        if (!drawing.blocks)
+        screen.blocks = pc::cga_terminal::blockKindNamed(blocks);
+        if (!screen.blocks)
             pc::usageError(info, "PSGALLERY_BLOCKS must be half, quadrants or sextants, not '" +
                                      pc::escapeControls(blocks) + "'");
     }
-    if (!pc::cga_terminal::start(drawing, &error)) {
+    if (!pc::cga_terminal::start(screen, &error)) {
         std::fprintf(stderr, "psgallery: cannot draw in the terminal: %s\n", error.c_str());
         std::exit(1);
     }
