@@ -2,6 +2,8 @@
 // window, or a test script. Backends feed input through the post* calls.
 #pragma once
 
+#include "pc/pc.hpp"
+
 #include <cstdint>
 
 namespace pc {
@@ -34,6 +36,8 @@ void postMouse(uint8_t buttons, int16_t dx, int16_t dy);
 // the mickeys of the move.
 void postMouseAt(uint8_t buttons, int16_t column, int16_t row);
 void setMousePresent(bool present);
+// The mouse driver's state, for backends and tests.
+const MouseState& mouseState();
 bool keyQueueEmpty();
 bool inputPending();
 

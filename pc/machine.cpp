@@ -42,7 +42,7 @@ void gather(int32_t timeout_ms, bool wantInput) {
 
 TextScreen& textScreen() { return machine.text; }
 CgaScreen& cgaScreen() { return machine.cga; }
-MouseState& mouseState() { return machine.mouse; }
+const MouseState& mouseState() { return machine.mouse; }
 
 void clearTextScreen(uint8_t attr) {
     for (auto& row : machine.text.cells) row.fill(Cell{' ', attr});
@@ -91,6 +91,18 @@ void flushKeyboard() {
 
 // --------------------------------------------------------------------- mouse
 bool mousePresent() { return machine.mouse.present; }
+
+MouseReset resetMouse() {
+    MouseState& m = machine.mouse;
+    if (!m.present) return {};
+    machine.mouseInUse = true;
+    m.motionX = 0;
+    m.motionY = 0;
+    m.changed = false;
+    machine.mickeyRestX = 0;
+    machine.mickeyRestY = 0;
+    return {true, m.buttons};
+}
 
 uint8_t mouseButtons() {
     if (!machine.mouse.present) return 0;

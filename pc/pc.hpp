@@ -80,6 +80,7 @@ uint16_t readKeyWord();
 void flushKeyboard();
 
 // ---------------------------------------------------------------------- mouse
+// The driver's state; programs reach it only through the driver calls below.
 struct MouseState {
     bool present = false;
     uint8_t buttons = 0;   // bit 0 left, bit 1 right
@@ -90,8 +91,15 @@ struct MouseState {
     bool changed = false;  // something happened since the program last asked
 };
 
-MouseState& mouseState();
 bool mousePresent();
+struct MouseReset {
+    bool present = false;
+    uint8_t buttons = 0;  // held now
+};
+// Driver function 0: the motion counters cleared and what happened so far
+// taken as seen, so only later presses and motion count. A button held now
+// stays held (the hardware holds it). Takes no input from the backend.
+MouseReset resetMouse();
 // Driver function 3: the button bits now.
 uint8_t mouseButtons();
 // Driver function 0Bh: motion since the last call, which clears the counters.

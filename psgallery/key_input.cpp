@@ -26,15 +26,10 @@ void awaitRelease() {
 
 void detectMouse() {
     keyInput = KeyInput{};
-    keyInput.mousePresent = pc::mousePresent();
-    if (keyInput.mousePresent) {
-        // Reading the driver's counters clears them; read the model without
-        // gathering input, so nothing typed or moved yet is taken here.
-        pc::MouseState& driver = pc::mouseState();
-        keyInput.mouseButtons = driver.buttons;
-        driver.motionX = 0;
-        driver.motionY = 0;
-    }
+    // The reset takes no input, so nothing typed or moved yet is taken here.
+    const pc::MouseReset driver = pc::resetMouse();
+    keyInput.mousePresent = driver.present;
+    keyInput.mouseButtons = driver.buttons;
 }
 
 void pollMouse() {

@@ -1,4 +1,4 @@
-// The sampler and the scores over every regular file under the machine's
+// The evaluation (sampler, scores, comment) over every regular file under the machine's
 // documentation folders, text and binary alike, by all three measures. Files
 // are only ever opened for reading. Each outcome must be one of the three,
 // the kinds must agree on the counts they share, a complete sample's scores
@@ -9,11 +9,10 @@
 // --list prints each file's outcome and word count; --limit sets the time a
 // file may take (20 s).
 #include "pc/dos.hpp"
-#include "pc/headless/headless.hpp"
+#include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
 #include "verbomat/engine/comment.hpp"
-#include "verbomat/shell/report.hpp"
 #include "file_walk.hpp"
 
 #include <algorithm>
@@ -53,67 +52,49 @@ bool validOutcome(SampleOutcome o) {
 
 bool inScale(int16_t score) { return score >= 0 && score <= 100; }
 
-// One file by the three measures; false when it could not be opened.
+// One file by the three measures, evaluated as the program evaluates it;
+// false when it could not be opened or read through.
 bool soakFile(const std::string& path, Tally& tally) {
-    SampleOutcome outcomes[3]{};
-    SampleCounts counts[3]{};
+    Evaluation evaluations[3]{};
     for (int k = 0; k < 3; ++k) {
         const pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
         if (h == pc::dos::noHandle) {
             pc::dos::takeError();
             return false;
         }
-        pc::headless::install();
-        // A wait that never ends while the sampler only polls: a long file is
-        // not taken for a program spinning on an empty script.
-        pc::headless::wait(1);
-        const pc::headless::RunResult r = pc::headless::run([&] {
-            static TextReader reader;
-            attachReader(reader, h);
-            outcomes[k] = sampleDocument(reader, kinds[k], counts[k]);
-        });
+        evaluations[k] = evaluateDocument(h, kinds[k]);
         pc::dos::close(h);
         pc::dos::takeError();
-        if (r.scriptRanDry) {
-            // A read error shows its message and waits for Esc: the file
-            // cannot be read through. Anything else is a fault.
-            if (r.failure.find("waits for input") != std::string::npos) return false;
-            fail(tally, path, r.failure.substr(0, r.failure.find('\n')).c_str());
-            return true;
-        }
-        // A failed read: the file cannot be read through.
-        if (outcomes[k] == SampleOutcome::ReadFailed) return false;
-        if (!validOutcome(outcomes[k])) fail(tally, path, "outcome is none of the three");
+        if (evaluations[k].outcome == SampleOutcome::ReadFailed) return false;
+        if (!validOutcome(evaluations[k].outcome)) fail(tally, path, "outcome is none of the three");
     }
-    const SampleCounts& c = counts[0];
+    const SampleOutcome outcome = evaluations[0].outcome;
+    const SampleCounts& c = evaluations[0].counts;
     for (int k = 1; k < 3; ++k) {
-        if (outcomes[k] != outcomes[0] || counts[k].words != c.words || counts[k].sentences != c.sentences ||
-            counts[k].syllables != c.syllables) {
+        const SampleCounts& other = evaluations[k].counts;
+        if (evaluations[k].outcome != outcome || other.words != c.words || other.sentences != c.sentences ||
+            other.syllables != c.syllables) {
             fail(tally, path, "the measures disagree on the sample");
         }
     }
     const char* outcomeName = "";
-    switch (outcomes[0]) {
+    switch (outcome) {
         case SampleOutcome::Rejected: ++tally.rejected; outcomeName = "Rejected"; break;
         case SampleOutcome::TooShort: ++tally.tooShort; outcomeName = "TooShort"; break;
         case SampleOutcome::Complete: ++tally.complete; outcomeName = "Complete"; break;
         case SampleOutcome::ReadFailed: break;
     }
     if (listing) std::printf("%-8s %4d words %3d sentences  %s\n", outcomeName, c.words, c.sentences, path.c_str());
-    if (outcomes[0] == SampleOutcome::Complete && c.sentences > 0) {
-        for (int k = 0; k < 3; ++k) {
-            report = Evaluation{};
-            report.counts = counts[k];
-            computeScores(report.counts, report.derived, report.scores);
-            const Scores& s = report.scores;
-            if (!inScale(s.readingEaseScore) || !inScale(s.humanInterestScore) || !inScale(s.negativityScore)) {
-                fail(tally, path, "a score off the scale");
-            }
-            const std::vector<std::string> lines = composeComment(kinds[k], report);
-            bool fits = lines.size() <= 7;
-            for (const std::string& line : lines) fits = fits && line.size() <= commentWidth;
-            if (!fits) fail(tally, path, "the comment does not fit its box");
+    if (outcome != SampleOutcome::Complete) return true;
+    for (int k = 0; k < 3; ++k) {
+        const Scores& s = evaluations[k].scores;
+        if (!inScale(s.readingEaseScore) || !inScale(s.humanInterestScore) || !inScale(s.negativityScore)) {
+            fail(tally, path, "a score off the scale");
         }
+        const std::vector<std::string> lines = composeComment(kinds[k], evaluations[k]);
+        bool fits = lines.size() <= commentRows;
+        for (const std::string& line : lines) fits = fits && line.size() <= commentWidth;
+        if (!fits) fail(tally, path, "the comment does not fit its box");
     }
     return true;
 }
@@ -166,7 +147,7 @@ int main(int argc, char** argv) {
     std::printf("  Complete %zu  TooShort %zu  Rejected %zu  failures %zu\n", tally.complete, tally.tooShort,
                 tally.rejected, tally.failures);
     if (!walk.slowestFile.empty()) {
-        std::printf("  slowest %.3f s for the three measures: %s\n", walk.slowest, walk.slowestFile.c_str());
+        std::printf("  slowest %.2f ms for the three measures: %s\n", walk.slowest * 1e3, walk.slowestFile.c_str());
     }
     if (tally.files == 0) std::printf("  (no readable files: nothing was checked)\n");
     return tally.failures == 0 ? 0 : 1;

@@ -132,10 +132,10 @@ void setBuffer(char* buffer, size_t capacity, size_t& length, std::string_view t
 
 HeldSignals::HeldSignals() {
     const sigset_t set = leavingSignals();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
+    sigprocmask(SIG_BLOCK, &set, &previous);
 }
 
-HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 
 bool installSignalHandlers() {
     if (shared.pipeRead >= 0) return true;

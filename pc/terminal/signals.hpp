@@ -25,7 +25,7 @@ public:
     HeldSignals& operator=(const HeldSignals&) = delete;
 
 private:
-    sigset_t previous_{};
+    sigset_t previous{};
 };
 
 // Makes the notice pipe and installs the handlers (once). False when the

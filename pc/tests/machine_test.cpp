@@ -52,6 +52,39 @@ void echoProgram() {
     }
 }
 
+// Driver function 0: counters cleared and nothing taken from the backend,
+// a held button still held.
+TEST(Mouse, ResetClearsTheCountersAndTakesNoInput) {
+    hl::install();
+    hl::setMouse(true);
+    hl::mouse(1, 20, 0);
+    hl::mouse(1, 12, 0);
+    pc::MouseReset reset;
+    size_t leftAtReset = 0;
+    int16_t dx = 0;
+    int16_t dy = 0;
+    const hl::RunResult r = hl::run([&] {
+        pc::mouseButtons();  // takes the first report: held, 20 mickeys not yet read
+        reset = pc::resetMouse();
+        leftAtReset = hl::eventsLeft();
+        pc::mouseMotion(dx, dy);
+        pc::exitProgram(0);
+    });
+    EXPECT_TRUE(r.exited) << r.failure;
+    EXPECT_TRUE(reset.present);
+    EXPECT_EQ(reset.buttons, 1);
+    EXPECT_EQ(leftAtReset, 1u);
+    EXPECT_EQ(dx, 12);  // only the motion after the reset
+
+    hl::install();
+    const hl::RunResult none = hl::run([&] {
+        reset = pc::resetMouse();
+        pc::exitProgram(0);
+    });
+    EXPECT_TRUE(none.exited) << none.failure;
+    EXPECT_FALSE(reset.present);
+}
+
 TEST(Headless, ScriptedKeysWaitsAndExit) {
     hl::install();
     hl::keys({pc::key::F1});

@@ -3,8 +3,8 @@
 
 A terminal smaller than 80x25 is asked to grow with CSI 8;rows;cols t, never
 shrinking a dimension; where the terminal obeys, the old size is asked back on
-the way out (normal exit and signals alike); where it does not, nothing is
-asked back; one that fits is asked nothing."""
+the way out (the program's own exit, Ctrl-C, signals, a stop) and the larger one again after a stop;
+where it does not, nothing is asked back; one that fits is asked nothing."""
 import fcntl
 import os
 import pty
@@ -58,7 +58,15 @@ def session(columns, rows, obey, ending):
         fail(f"{columns}x{rows}: no frame after the terminal grew")
     time.sleep(0.2)
     start = len(out)
-    if ending == "signal":
+    if ending == "stop":
+        # Stopped and continued (a session leader's stop comes straight
+        # back): the old size on the way out, the larger one on the way in.
+        os.kill(pid, signal.SIGTSTP)
+        out = read_until(fd, out, lambda b: len(REQUEST.findall(b[start:])) >= 2, seconds=2.0)
+        os.kill(pid, signal.SIGTERM)
+    elif ending == "exit":
+        os.write(fd, b"Q")
+    elif ending == "signal":
         os.kill(pid, signal.SIGTERM)
     else:
         os.write(fd, b"\x03")  # Ctrl-C from the keyboard
@@ -78,6 +86,8 @@ cases = [
     # size, terminal obeys, way out, asked at start, asked back at the end
     ((80, 24), True, "signal", [(80, 25)], [(80, 24)]),
     ((80, 24), True, "keyboard", [(80, 25)], [(80, 24)]),
+    ((80, 24), True, "exit", [(80, 25)], [(80, 24)]),
+    ((80, 24), True, "stop", [(80, 25)], [(80, 24), (80, 25), (80, 24)]),
     ((132, 24), True, "signal", [(132, 25)], [(132, 24)]),
     ((60, 40), True, "signal", [(80, 40)], [(60, 40)]),
     ((80, 24), False, "signal", [(80, 25)], []),

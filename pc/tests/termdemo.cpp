@@ -1,12 +1,14 @@
 // Test program for the terminal backend: all 256 glyphs in the 16x8 colour
 // pairs, and a log of every key word and mouse event received. Ctrl-C or
-// SIGTERM ends it; --no-mouse leaves the mouse to the terminal.
+// SIGTERM ends it, as does Q (the program's own way out); --no-mouse leaves
+// the mouse to the terminal.
 //
 // For the benchmark, PC_TERMDEMO_BENCH=1 turns the log off; then "1"
 // changes one cell, "t" the text of every cell in one colour, "f" every
 // cell's text and colours; PC_TERMDEMO_FIRST_FRAME names a file that gets
 // the wall-clock time (ns) at which the first frame was out, and
 // PC_TERMDEMO_KEY_TIMES one that gets each key word with the time it came.
+#include "pc/backend.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/terminal.hpp"
 
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool bench = std::getenv("PC_TERMDEMO_BENCH") != nullptr;
-    pc::mouseButtons();  // as a program resets the driver: its reports now wake the waits
+    pc::resetMouse();  // as a program starts with the driver: its reports now wake the waits
     drawChart();
     pc::present();
     noteTime("PC_TERMDEMO_FIRST_FRAME", "w", 0);
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
         pc::waitForInput(-1);
         while (pc::keyWaiting()) {
             const uint16_t word = pc::readKeyWord();
+            if ((word & 0xFF) == 'Q') pc::exitProgram(0);  // the normal way out
             if (bench) {
                 noteTime("PC_TERMDEMO_KEY_TIMES", "a", word);
                 benchKey(word);

@@ -100,14 +100,14 @@ bool copyStandardInput(int16_t& code) {
     return true;
 }
 
-Source sourceFor(const std::string& argument) {
+Source sourceFor(const std::string& argument, const std::string& currentDirectory) {
     Source source;
     if (argument == "-") {
         source.path = "/proc/self/fd/" + std::to_string(standardInputCopy);
         source.name = "-";
         return source;
     }
-    const std::string whole = pc::dos::normalisePath(argument, pc::dos::currentDirectory());
+    const std::string whole = pc::dos::normalisePath(argument, currentDirectory);
     source.path = argument;
     source.name = pc::dos::nameOf(whole);
     source.directory = pc::dos::directoryOf(whole);
@@ -126,6 +126,8 @@ Result failed(const Source& source, int16_t code) {
 Result evaluate(const Source& source, EvaluationKind measure) {
     const pc::dos::Handle document = pc::dos::open(source.path, pc::dos::OpenMode::Read);
     if (const int16_t code = pc::dos::takeError(); code != 0 || document == pc::dos::noHandle) {
+        if (document != pc::dos::noHandle) pc::dos::close(document);
+        pc::dos::takeError();
         return failed(source, code != 0 ? code : pc::dos::errFileNotFound);
     }
     Result result;
@@ -386,10 +388,12 @@ int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err) {
     if (!request.json) printHeader(out, table, measures);
     bool allGood = true;
     std::vector<Result> results(measures.size());
+    const std::string currentDirectory = pc::dos::currentDirectory();
+    pc::dos::takeError();
     for (const std::string& file : request.files) {
         int16_t inputCode = 0;
         const bool readable = file != "-" || copyStandardInput(inputCode);
-        const Source source = sourceFor(file);
+        const Source source = sourceFor(file, currentDirectory);
         for (size_t i = 0; i < measures.size(); ++i) {
             results[i] = readable ? evaluate(source, measures[i]) : failed(source, inputCode);
         }
