@@ -9,11 +9,14 @@ GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 # Warnings are errors in CI.
 STRICT     := $(if $(CI),-DWERROR=ON,)
 CTEST_ARGS ?= --output-on-failure -j$(JOBS)
+# Tests of the real programs in tmux or under Xvfb run in the release build
+# only: label realterm, and the names of those not labelled.
+REALTERM   := -LE realterm -E '[Tt]mux|[Xx]vfb'
 CONFIGURE  := cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(STRICT)
 
 .PHONY: all help deps deps-build deps-test deps-package configure configure-run build \
         run run-dealright run-verbomat run-psgallery \
-        test test-release test-sanitize test-clang test-fuzz fuzz fuzz-build soak bench \
+        test test-release test-sanitize test-clang test-fuzz fuzz fuzz-build soak bench faults stress \
         package install clean
 
 all: build
@@ -29,6 +32,8 @@ help:
 	@echo "make test-fuzz      run each libFuzzer target for 15 s"
 	@echo "make fuzz           run each libFuzzer target for FUZZ_SECONDS (60)"
 	@echo "make soak           the long soaks over this machine's real data"
+	@echo "make faults         the fault sessions failing every call with every errno"
+	@echo "make stress         the terminal stress tests in their long form"
 	@echo "make bench          the benchmarks under bench/"
 	@echo "make build          configure and build everything, tests included, into build/"
 	@echo "make all            the same as make build"
@@ -89,7 +94,7 @@ test-sanitize: deps-test
 	@cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON $(STRICT) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_ARGS) $(REALTERM)
 
 # The whole tree must also build clean with clang.
 test-clang: deps-test
@@ -110,6 +115,12 @@ test-fuzz: fuzz-build
 
 soak: build
 	soak/run.sh $(BUILD)
+
+faults: build
+	cd $(BUILD) && FAULTS=full ctest $(CTEST_ARGS) -L faults
+
+stress: build
+	cd $(BUILD) && STRESS=long ctest --output-on-failure -R '\.Stress\.'
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD=$(BUILD) "$$b"; done; true

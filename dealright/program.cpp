@@ -32,7 +32,6 @@ void answerTable(ShellCall call) {
     }
 }
 
-
 void startUp() {
     TableState& t = table();
     setupToolkit();

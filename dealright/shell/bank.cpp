@@ -20,8 +20,8 @@ void writeSeatFields() {
         const Seat& s = t.seats[static_cast<size_t>(k)];
         const int x = 63 - 11 * k;
         printAt(x, 9, colour::Black, colour::LightGrey, "Player #" + intToText(k));
-        printAt(x, 11, colour::Black, colour::Cyan, s.empty == 1 ? "   AFTER   " : "  CURRENT  ");
-        printAt(x, 12, colour::Black, colour::Cyan, s.empty == 1 ? "  FOLDING  " : "  BALANCE  ");
+        printAt(x, 11, colour::Black, colour::Cyan, s.empty ? "   AFTER   " : "  CURRENT  ");
+        printAt(x, 12, colour::Black, colour::Cyan, s.empty ? "  FOLDING  " : "  BALANCE  ");
         printAt(x, 13, colour::Black, colour::Cyan, padCentre(moneyText(s.balance), 11, ' '));
     }
 }
@@ -46,7 +46,7 @@ void bankScreen() {
         if (key == keycode::Up || key == keycode::PointerUp) {
             drawMarkerUp(markerColumn, 15);
             // The account never passes the top of a 16-bit number.
-            if (s.chips > transferStep && s.empty == 0 &&
+            if (s.chips > transferStep && !s.empty &&
                 s.balance <= std::numeric_limits<int16_t>::max() - transferStep) {
                 s.balance = static_cast<int16_t>(s.balance + transferStep);
                 s.chips = static_cast<int16_t>(s.chips - transferStep);
@@ -59,7 +59,7 @@ void bankScreen() {
             // positive number.
             if (s.bet + s.chips >= chipCap || s.balance < std::numeric_limits<int16_t>::min() + transferStep) {
                 showMessage("Sorry, you've been denied credit at this time.", static_cast<int16_t>(t.playingSpeed * 20));
-            } else if (s.empty == 0) {
+            } else if (!s.empty) {
                 s.balance = static_cast<int16_t>(s.balance - transferStep);
                 s.chips = static_cast<int16_t>(s.chips + transferStep);
             }
@@ -78,9 +78,9 @@ void bankScreen() {
         }
     }
     closeWindow();
-    if (t.gameRunning == 1 && t.bettingScreenShown) {
+    if (t.gameRunning && t.bettingScreenShown) {
         for (int k = 1; k <= seatCount; ++k)
-            if (t.seats[static_cast<size_t>(k)].pendingEmpty == 0) drawSeatChips(k);
+            if (!t.seats[static_cast<size_t>(k)].pendingEmpty) drawSeatChips(k);
     }
 }
 

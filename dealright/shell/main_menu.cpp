@@ -58,6 +58,7 @@ void showTitleBox() {
     printCentred(16, colour::Black, colour::LightGrey, "play to learn, and for fun.");
     printCentred(18, colour::White, colour::Blue, " Learn the optimum strategy ");
     printCentred(19, colour::White, colour::Blue, " Press a Key ");
+    // Six times the speed in seconds, in sixty steps.
     for (int i = 0; i < 60 && !keyWaiting(); ++i) waitForKeyboard(table().playingSpeed * 100);
     if (keyWaiting()) readKey();
     closeWindow();

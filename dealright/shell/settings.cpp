@@ -75,7 +75,7 @@ void setDeckCount() {
     const KeyCode key = chooseDigit(DigitRow{6, 22, 5}, selected);
     t.deckCount = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
     closeWindow();
-    if (t.gameRunning == 1 && key != keycode::Esc) shuffleShoe();
+    if (t.gameRunning && key != keycode::Esc) shuffleShoe();
 }
 
 void setPlayerTypes() {
@@ -123,7 +123,7 @@ void setPlayerTypes() {
             escaped = true;
         } else if (endsScreen(key)) {
             bool anyPlayer = false;
-            for (int k = 1; k <= seatCount; ++k) anyPlayer = anyPlayer || t.seats[static_cast<size_t>(k)].pendingEmpty == 0;
+            for (int k = 1; k <= seatCount; ++k) anyPlayer = anyPlayer || !t.seats[static_cast<size_t>(k)].pendingEmpty;
             if (anyPlayer) {
                 done = true;
             } else {
@@ -141,7 +141,7 @@ void setPlayerTypes() {
             s.pendingEmpty = before.pendingEmpty;
         }
     }
-    if (t.gameRunning == 0) applyPendingTypes();
+    if (!t.gameRunning) applyPendingTypes();
     closeWindow();
 }
 

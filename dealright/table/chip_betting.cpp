@@ -11,6 +11,7 @@ namespace dealright {
 
 namespace {
 constexpr int16_t maxFillBet = 80;
+constexpr int countHintTimeout_100ms = 60;
 // No chip, then white, red, blue and brown chips.
 constexpr std::array<uint8_t, 5> chipBackground{colour::Black, colour::LightGrey, colour::Red, colour::Blue,
                                                 colour::Brown};
@@ -209,7 +210,7 @@ void showCountHint() {
     printCentred(16, colour::Black, colour::Cyan, " " + intToText(count.acesLeft) + " Aces of ");
     printCentred(17, colour::Black, colour::Cyan, " " + intToText(count.aces) + " total Aces. ");
     printCentred(19, colour::LightGrey, colour::Blue, " Press Key or Wait ");
-    for (int step = 0; step < 60 && !keyWaiting(); ++step) waitForKeyboard(100);
+    for (int step = 0; step < countHintTimeout_100ms && !keyWaiting(); ++step) waitForKeyboard(100);
     if (keyWaiting()) readKey();
     closeWindow();
 }

@@ -54,7 +54,7 @@ void playSplitHand(int x, uint8_t& total, bool& hasAce, bool aces) {
             animateSeatCard(x, row - 1, dealt.card, showHitStandKeys);
             drawSplitLabel(x, row, dealt.card);
         }
-        if (key == keycode::Enter || key == keycode::RightButton || total > 21) break;
+        if (standKey || total > 21) break;
     }
     drawBorder(x, 22, x + 8, 24, colour::Black, colour::Green, frame::Single);
     if (total > 21) markSplitBust(x);

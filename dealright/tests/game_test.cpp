@@ -329,6 +329,18 @@ TEST(Coach, StandingOnHard12AndHittingHard17AgainstA2) {
     EXPECT_EQ(table().hands[4].total, 20) << "the hit is carried out as pressed";
 }
 
+TEST(Coach, SplitHandsByTheDrawingRuleAlone) {
+    const Coaching coaching;
+    // Eights split against a 7 (the optimum), then the right hand of 8 and 3
+    // stands: a hit is the optimum, never a double, in a split hand.
+    auto r = play(deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs)}),
+                  {Up, Enter, settle, letter('p'), settle, Enter}, 1000);
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(hk::find(" Optimum: HIT - hard 11 against a 7 ")) << hk::screenText();
+    EXPECT_EQ(coachRecord().decisions, 2);
+    EXPECT_EQ(coachRecord().followed, 1);
+}
+
 TEST(Coach, TheSessionSummary) {
     const Coaching coaching;
     // Stand on 12 (a departure), hit 17 (a departure), stand on 20 (followed),

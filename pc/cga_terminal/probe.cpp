@@ -52,16 +52,14 @@ ProbeAnswers parseProbeReplies(std::string_view bytes) {
         }
         if (bytes[i + 1] == '[') {
             size_t j = i + 2;
-            // rxvt ends its Shift keys' sequences with '$' ("\x1b[2$").
-            while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
-                   static_cast<unsigned char>(bytes[j]) < 0x40 && !(bytes[j] == '$' && j > i + 2))
-                ++j;
+            while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 && static_cast<unsigned char>(bytes[j]) < 0x40) ++j;
             if (j >= bytes.size()) break;
             const std::string_view params = bytes.substr(i + 2, j - i - 2);
             const char final = bytes[j];
-            if (static_cast<unsigned char>(final) < 0x40 && final != '$') {
-                // Cut short by a control byte (the Esc of the next reply):
-                // what came is typed, and the control byte is read afresh.
+            if (static_cast<unsigned char>(final) < 0x40 || static_cast<unsigned char>(final) > 0x7E) {
+                // No final byte (rxvt ends Shift keys in '$'): what came so
+                // far is the key parser's, and the byte that ended it, an
+                // Esc perhaps, starts over.
                 answers.other.append(bytes.substr(i, j - i));
                 i = j;
                 continue;

@@ -13,6 +13,7 @@
 #include "pc/terminal/input.hpp"
 #include "pc/terminal/resize.hpp"
 #include "pc/terminal/signals.hpp"
+#include "pc/terminal/waiting.hpp"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -51,6 +52,8 @@ constexpr TerminalSize screenSize{textColumns, textRows};
 enum class CursorLook : int8_t { Unknown = -1, Hidden, Underline, Block };
 
 // ---------------------------------------------------------------- backend
+extern const WaitHooks waitHooks;
+
 class TerminalBackend final : public Backend {
 public:
     SCREEN* screen = nullptr;
@@ -123,36 +126,12 @@ public:
         showCursor(look);
     }
 
-    void pump(int32_t timeout_ms, bool) override {
-        const uint32_t start = millis();
-        for (;;) {
-            int32_t wait = -1;
-            if (timeout_ms >= 0) {
-                const uint32_t spent = millis() - start;
-                wait = spent >= static_cast<uint32_t>(timeout_ms) ? 0 : static_cast<int32_t>(timeout_ms - spent);
-            }
-            const InputWake wake = readTerminal(input, wait);
-            if (wake.hungUp) hangUp();
-            if (wake.notices.any && terminalTaken()) {
-                if (wake.notices.continued) applyProgramModes();
-                fullRedraw();  // a redraw is no input
-            }
-            if (post()) return;
-            if (timeout_ms >= 0 && millis() - start >= static_cast<uint32_t>(timeout_ms)) return;
-        }
-    }
+    void pump(int32_t timeout_ms, bool) override { pumpTerminal(input, timeout_ms, waitHooks); }
 
     uint32_t millis() override { return monotonicMs() - startMs; }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
-        if (frequency_hz > 0 && duration_ms > 0 && terminalTaken()) writeAll("\a", 1);
-        if (duration_ms <= 0) return;
-        const uint32_t start = millis();
-        for (;;) {
-            const uint32_t spent = millis() - start;
-            if (spent >= static_cast<uint32_t>(duration_ms)) return;
-            pump(static_cast<int32_t>(duration_ms - spent), false);
-        }
+        bellTone(input, frequency_hz, duration_ms, waitHooks);
     }
 
     [[noreturn]] void exit(int code) override {
@@ -255,14 +234,7 @@ private:
         cursorShown = look;
     }
 
-    // The terminal is gone: end as a hang-up would.
-    [[noreturn]] void hangUp() {
-        restore();
-        signal(SIGHUP, SIG_DFL);
-        raise(SIGHUP);
-        std::_Exit(129);
-    }
-
+public:
     bool post() {
         // While the notice asks for a larger terminal the program is not
         // seen, so it is not steered blind either.
@@ -286,6 +258,9 @@ private:
 TerminalBackend theBackend;
 
 void restoreAtExit() { theBackend.restore(); }
+
+const WaitHooks waitHooks{[] { return theBackend.post(); }, [] { theBackend.fullRedraw(); },
+                          [] { endAsHangUp(restoreAtExit); }};
 
 // Colour pairs for every foreground 0..15 on background 0..7. Pair 0 is
 // made the commonest one (light grey on black) when the terminal has just
@@ -359,15 +334,9 @@ bool start(const Options& options, std::string* error) {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);  // application keys: keypad digits in their own sequences
 
-    // Our own input modes: no echo, no line editing, no flow control, no
-    // CR translation; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
     termios modes{};
     tcgetattr(STDIN_FILENO, &modes);
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    modes.c_lflag |= ISIG;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
+    modes = programModesOf(modes);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
     setTerminalModes(shellModes, modes);
     def_prog_mode();
