@@ -515,6 +515,8 @@ TEST(CgaTerminalProbe, RepliesAreSortedFromTypedKeys) {
         {"q\x1b[A\x1b[?1;2c", false, false, true, 0, 0, "q\x1b[A"},
         // rxvt's Shift keys end in '$', which other sequences use inside.
         {"\x1b[2$\x1b[?62;4c", false, true, true, 0, 0, "\x1b[2$"},
+        // A sequence cut short by the next reply's Esc is typed bytes.
+        {"\x1b[1;\x1b[?62;4c", false, true, true, 0, 0, "\x1b[1;"},
         // 4 among the attributes, not as the class that leads them.
         {"\x1b[?4;6c", false, false, true, 0, 0, ""},
         // A reply cut off waits for the rest.
