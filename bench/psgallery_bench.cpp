@@ -1,15 +1,21 @@
 // psgallery timings, headless: one image page of nine pictures and one font
-// page (opening, drawing, leaving), and a scan of 10,000 directory entries.
+// page (opening, drawing, leaving), a scan of 10,000 directory entries, and
+// the export of the largest sample library.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
+#include "psgallery/export/export_library.hpp"
 #include "psgallery/graphics/graphics.hpp"
 #include "support.hpp"
 
@@ -63,6 +69,31 @@ void ScanTenThousandEntries(benchmark::State& state) {
     }
 }
 BENCHMARK(ScanTenThousandEntries)->Unit(benchmark::kMillisecond);
+
+// The largest sample library (LETTERS, 26 pictures) exported, every file
+// written anew and moved over the last run's.
+void ExportLargestSampleLibrary(benchmark::State& state) {
+    Directory dir("bench-export");
+    const LibraryChoice choice = libraryOfFile(std::string(PSGALLERY_SAMPLES_DIR) + "LETTERS.POG");
+    if (choice.problem != LibraryChoice::Problem::None) {
+        state.SkipWithError("no sample library LETTERS.POG");
+        return;
+    }
+    // Its line per run on stdout would drown the figures.
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    for (auto _ : state) {
+        if (exportLibrary(choice, dir.path + "LETTERS", true) != 0) state.SkipWithError("the export failed");
+    }
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(null);
+    close(saved);
+    state.counters["pictures"] = 26;
+}
+BENCHMARK(ExportLargestSampleLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,17 @@ samples="$build/psgallery/tests/psgallery_make_samples"
 echo "== psgallery: drawing and scanning (headless)"
 if [ -x "$bench" ]; then "$bench" --benchmark_min_time=0.2; else echo "not built: $bench"; fi
 
+echo "== psgallery: --export of the largest sample library, the real program (20 runs)"
+if [ -x "$program" ]; then
+  out=$(mktemp -d)
+  start=$(date +%s%N)
+  for _ in $(seq 20); do "$program" --export "$root/samples/clipart/LETTERS.POG" "$out/LETTERS" --force >/dev/null; done
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -v n="$(ls "$out/LETTERS" | wc -l)" \
+    'BEGIN { printf "LETTERS.POG: %d PNG files, %.1f ms a run, process start included\n", n, ns / 20 / 1e6 }'
+  rm -rf "$out"
+fi
+
 echo "== psgallery: CPU while the window waits for a key"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 0; }

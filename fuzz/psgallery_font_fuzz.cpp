@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace psgallery;
     using namespace psgallery::fuzzing;
     const Bytes bytes(data, data + size);
+    const ::fuzzing::EmptiedAfter emptied;
     const PsFileType type = size > 0 && (data[0] & 1) != 0 ? PsFileType::NewPsFont : PsFileType::OldPsFont;
     const std::string name = "F" + std::string(kindOf(type).listedExtension);
     emptyFolder();

@@ -11,6 +11,7 @@
 
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
+#include "file_table.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"

@@ -75,6 +75,7 @@ psgallery::PsFileType libraryKind(int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
+    const ::fuzzing::EmptiedAfter emptied;
     const uint8_t flags = data[0];
     const size_t nameLength = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
     const Bytes names(data + 3, data + 3 + nameLength);

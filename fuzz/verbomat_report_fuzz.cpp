@@ -26,6 +26,7 @@
 #include "pc/command_line.hpp"
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
+#include "file_table.hpp"
 #include "verbomat/batch/report_command.hpp"
 #include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/scores.hpp"
@@ -201,6 +202,7 @@ verbomat::Evaluation engineEvaluation(const std::string& path, EvaluationKind me
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
+    const fuzzing::EmptiedAfter emptied;
     const uint8_t options = data[0];
     const uint8_t number = data[1];
     const size_t nameLength = std::min<size_t>(data[2], size - 3);

@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "pc/terminal/input.hpp"
 #include "pc/terminal/resize.hpp"
 #include "pc/terminal/signals.hpp"
+#include "pc/terminal/waiting.hpp"
 
 namespace pc::cga_terminal {
 
@@ -35,8 +34,6 @@ using namespace pc::terminal;
 // A terminal that never answers costs no more than this at start.
 constexpr int32_t probeTimeout_ms = 600;
 
-constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // Terminals that know it show a frame at once instead of line by line.
 constexpr const char* frameBegin = "\x1b[?2026h";
 constexpr const char* frameEnd = "\x1b[?2026l";
@@ -46,6 +43,8 @@ enum class Drawing : uint8_t { Blocks, Sixel, Kitty };
 std::string cursorTo(int column, int row) {
     return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
+
+extern const WaitHooks waitHooks;
 
 class CgaTerminalBackend final : public Backend {
 public:
@@ -176,36 +175,12 @@ public:
         writeAll(out);
     }
 
-    void pump(int32_t timeout_ms, bool) override {
-        const uint32_t start = millis();
-        for (;;) {
-            int32_t wait = -1;
-            if (timeout_ms >= 0) {
-                const uint32_t spent = millis() - start;
-                wait = spent >= static_cast<uint32_t>(timeout_ms) ? 0 : static_cast<int32_t>(timeout_ms - spent);
-            }
-            const InputWake wake = readTerminal(input, wait);
-            if (wake.hungUp) hangUp();
-            if (wake.notices.any && terminalTaken()) {
-                if (wake.notices.continued) applyProgramModes();
-                fullRedraw();  // a redraw is no input
-            }
-            if (post()) return;
-            if (timeout_ms >= 0 && millis() - start >= static_cast<uint32_t>(timeout_ms)) return;
-        }
-    }
+    void pump(int32_t timeout_ms, bool) override { pumpTerminal(input, timeout_ms, waitHooks); }
 
     uint32_t millis() override { return monotonicMs() - startMs; }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
-        if (frequency_hz > 0 && duration_ms > 0 && terminalTaken()) writeAll("\a", 1);
-        if (duration_ms <= 0) return;
-        const uint32_t start = millis();
-        for (;;) {
-            const uint32_t spent = millis() - start;
-            if (spent >= static_cast<uint32_t>(duration_ms)) return;
-            pump(static_cast<int32_t>(duration_ms - spent), false);
-        }
+        bellTone(input, frequency_hz, duration_ms, waitHooks);
     }
 
     [[noreturn]] void exit(int code) override {
@@ -214,10 +189,8 @@ public:
         std::exit(code);
     }
 
-    void videoModeChanged() override {}
-
     std::string leaveSequence() const {
-        std::string out = mouse ? mouseOff : "";
+        std::string out = mouse ? mouseReportsOff : "";
         if (drawing == Drawing::Kitty) out += kittyDeleteAll;
         out += "\x1b[0m";
         const std::string normal = capability("cnorm");
@@ -232,13 +205,6 @@ public:
         writeAll(leaveSequence());
         setTerminalTaken(false);
         applyShellModes();
-    }
-
-    [[noreturn]] void hangUp() {
-        restore();
-        signal(SIGHUP, SIG_DFL);
-        raise(SIGHUP);
-        std::_Exit(129);
     }
 
     void measure() {
@@ -325,6 +291,9 @@ CgaTerminalBackend theBackend;
 
 void restoreAtExit() { theBackend.restore(); }
 
+const WaitHooks waitHooks{[] { return theBackend.post(); }, [] { theBackend.fullRedraw(); },
+                          [] { endAsHangUp(restoreAtExit); }};
+
 BlockColours blockColoursOfTerminal() {
     const char* colourTerm = std::getenv("COLORTERM");
     if (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
@@ -367,14 +336,8 @@ bool start(const Options& options, std::string* error) {
     setTerminalModes(shellModes, shellModes);
     if (!installSignalHandlers()) return refuse("cannot make a pipe");
 
-    // Raw keys, no echo (the probe's replies must not show), no flow
-    // control; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
-    termios modes = shellModes;
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    modes.c_lflag |= ISIG;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
+    // The program's modes before the probe, so its replies do not show.
+    const termios modes = programModesOf(shellModes);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
     setTerminalModes(shellModes, modes);
     setTerminalTaken(true);
@@ -396,11 +359,12 @@ bool start(const Options& options, std::string* error) {
     const std::string smcup = described ? capability("smcup") : std::string();
     const std::string civis = described ? capability("civis") : std::string();
     std::string enter = (smcup.empty() ? std::string("\x1b[?1049h") : smcup) + (civis.empty() ? "\x1b[?25l" : civis);
-    if (t.mouse) enter += mouseOn;
+    if (t.mouse) enter += mouseReportsOn;
     // A sequence cut off half-way is cancelled before the way back.
     setLeaveAndEnter("\x18" + t.leaveSequence(), enter);
     writeAll(enter);
 
+    t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
     const uint32_t now = monotonicMs();
     for (const char c : answers.other) feed(t.input.parser, static_cast<uint8_t>(c), now, t.input.events);
     t.startMs = now;

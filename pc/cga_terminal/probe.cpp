@@ -56,6 +56,14 @@ ProbeAnswers parseProbeReplies(std::string_view bytes) {
             if (j >= bytes.size()) break;
             const std::string_view params = bytes.substr(i + 2, j - i - 2);
             const char final = bytes[j];
+            if (static_cast<unsigned char>(final) < 0x40 || static_cast<unsigned char>(final) > 0x7E) {
+                // No final byte (rxvt ends Shift keys in '$'): what came so
+                // far is the key parser's, and the byte that ended it, an
+                // Esc perhaps, starts over.
+                answers.other.append(bytes.substr(i, j - i));
+                i = j;
+                continue;
+            }
             if (final == 'c' && params.starts_with("?")) {
                 const std::vector<int> n = numbers(params.substr(1));
                 for (size_t k = 1; k < n.size(); ++k) answers.sixel |= n[k] == 4;

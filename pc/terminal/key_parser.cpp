@@ -186,6 +186,12 @@ void finishCsi(KeyParser& p, char final, std::vector<InputEvent>& out) {
     int v[4] = {0, 0, 0, 0};
     const int n = parameters(p, v, 4);
     const bool sgrMouse = p.bodyLength > 0 && p.body[0] == '<';
+    // The terminal's answers to queries (device attributes and the like)
+    // carry a private marker no key sends.
+    if (p.bodyLength > 0 && (p.body[0] == '?' || p.body[0] == '>' || p.body[0] == '=')) {
+        reset(p);
+        return;
+    }
     const int modifiers = n >= 2 && v[1] > 0 ? v[1] - 1 : 0;
     if (sgrMouse) {
         if ((final == 'M' || final == 'm') && n >= 3) mouse(p, out, v[0], v[1], v[2], final == 'm');
@@ -298,6 +304,11 @@ void feed(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out) {
         } else if (b == 0x1B) {
             key(out, pc::key::Esc);  // the first of two Esc presses
             p.escapeAt = now;
+        } else if (b == '_') {
+            // An application program command: a terminal's answer (the
+            // graphics query's), never a key, up to the string terminator.
+            p.state = State::Answer;
+            p.bodyLength = 0;
         } else {
             reset(p);
             const uint16_t alt = altWordOf(b);
@@ -360,6 +371,17 @@ void feed(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out) {
             reset(p);
             mouse(p, out, p.x10[0] - 32, p.x10[1] - 32, p.x10[2] - 32, false);
         }
+        return;
+    case State::Answer:
+        if (p.bodyLength == 1 && b != '\\') {
+            // An Esc that was no terminator starts a sequence of its own.
+            reset(p);
+            p.state = State::Escape;
+            feed(p, b, now, out);
+            return;
+        }
+        if (p.bodyLength == 1 || b == 0x07) reset(p);
+        else if (b == 0x1B) p.bodyLength = 1;
         return;
     case State::Utf8:
         if ((b & 0xC0) != 0x80) {

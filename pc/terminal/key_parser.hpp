@@ -29,7 +29,7 @@ struct InputEvent {
 };
 
 struct KeyParser {
-    enum class State : uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, X10Mouse, Utf8 };
+    enum class State : uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, X10Mouse, Utf8, Answer };
     State state = State::Ground;
     uint32_t escapeAt = 0;    // when the Esc that opened the sequence came
     char body[32] = {};       // parameter and intermediate bytes of a sequence

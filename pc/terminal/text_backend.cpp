@@ -13,6 +13,7 @@
 #include "pc/terminal/input.hpp"
 #include "pc/terminal/resize.hpp"
 #include "pc/terminal/signals.hpp"
+#include "pc/terminal/waiting.hpp"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -32,8 +33,6 @@ namespace pc::terminal {
 
 namespace {
 
-constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // Glyphs a terminal without UTF-8 can still show.
 wchar_t asciiGlyph(uint8_t ch) {
@@ -51,6 +50,8 @@ constexpr TerminalSize screenSize{textColumns, textRows};
 enum class CursorLook : int8_t { Unknown = -1, Hidden, Underline, Block };
 
 // ---------------------------------------------------------------- backend
+extern const WaitHooks waitHooks;
+
 class TerminalBackend final : public Backend {
 public:
     SCREEN* screen = nullptr;
@@ -123,36 +124,12 @@ public:
         showCursor(look);
     }
 
-    void pump(int32_t timeout_ms, bool) override {
-        const uint32_t start = millis();
-        for (;;) {
-            int32_t wait = -1;
-            if (timeout_ms >= 0) {
-                const uint32_t spent = millis() - start;
-                wait = spent >= static_cast<uint32_t>(timeout_ms) ? 0 : static_cast<int32_t>(timeout_ms - spent);
-            }
-            const InputWake wake = readTerminal(input, wait);
-            if (wake.hungUp) hangUp();
-            if (wake.notices.any && terminalTaken()) {
-                if (wake.notices.continued) applyProgramModes();
-                fullRedraw();  // a redraw is no input
-            }
-            if (post()) return;
-            if (timeout_ms >= 0 && millis() - start >= static_cast<uint32_t>(timeout_ms)) return;
-        }
-    }
+    void pump(int32_t timeout_ms, bool) override { pumpTerminal(input, timeout_ms, waitHooks); }
 
     uint32_t millis() override { return monotonicMs() - startMs; }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
-        if (frequency_hz > 0 && duration_ms > 0 && terminalTaken()) writeAll("\a", 1);
-        if (duration_ms <= 0) return;
-        const uint32_t start = millis();
-        for (;;) {
-            const uint32_t spent = millis() - start;
-            if (spent >= static_cast<uint32_t>(duration_ms)) return;
-            pump(static_cast<int32_t>(duration_ms - spent), false);
-        }
+        bellTone(input, frequency_hz, duration_ms, waitHooks);
     }
 
     [[noreturn]] void exit(int code) override {
@@ -163,7 +140,7 @@ public:
     // The normal way back to the shell's screen and modes.
     void restore() {
         if (!terminalTaken()) return;
-        std::string out = mouse ? mouseOff : "";
+        std::string out = mouse ? mouseReportsOff : "";
         if (!shapeUnderline.empty()) out += "\x1b[0 q";
         out += cursorNormal;
         writeAll(out.data(), out.size());
@@ -255,14 +232,7 @@ private:
         cursorShown = look;
     }
 
-    // The terminal is gone: end as a hang-up would.
-    [[noreturn]] void hangUp() {
-        restore();
-        signal(SIGHUP, SIG_DFL);
-        raise(SIGHUP);
-        std::_Exit(129);
-    }
-
+public:
     bool post() {
         // While the notice asks for a larger terminal the program is not
         // seen, so it is not steered blind either.
@@ -286,6 +256,9 @@ private:
 TerminalBackend theBackend;
 
 void restoreAtExit() { theBackend.restore(); }
+
+const WaitHooks waitHooks{[] { return theBackend.post(); }, [] { theBackend.fullRedraw(); },
+                          [] { endAsHangUp(restoreAtExit); }};
 
 // Colour pairs for every foreground 0..15 on background 0..7. Pair 0 is
 // made the commonest one (light grey on black) when the terminal has just
@@ -359,15 +332,9 @@ bool start(const Options& options, std::string* error) {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);  // application keys: keypad digits in their own sequences
 
-    // Our own input modes: no echo, no line editing, no flow control, no
-    // CR translation; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
     termios modes{};
     tcgetattr(STDIN_FILENO, &modes);
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    modes.c_lflag |= ISIG;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
+    modes = programModesOf(modes);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
     setTerminalModes(shellModes, modes);
     def_prog_mode();
@@ -397,11 +364,11 @@ bool start(const Options& options, std::string* error) {
     t.mouse = options.mouse && !capability("kmous").empty();
 
     t.leaveBase = "\x18";  // cancels a sequence cut off half-way
-    if (t.mouse) t.leaveBase += mouseOff;
+    if (t.mouse) t.leaveBase += mouseReportsOff;
     if (!style.empty()) t.leaveBase += "\x1b[0 q";
     t.leaveBase += t.cursorNormal + capability("sgr0") + capability("rmkx") + capability("rmcup");
     t.enterBase = capability("smcup") + capability("smkx");
-    if (t.mouse) t.enterBase += mouseOn;
+    if (t.mouse) t.enterBase += mouseReportsOn;
     t.setWayBack();
 
     t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
@@ -410,7 +377,7 @@ bool start(const Options& options, std::string* error) {
     setBackend(&t);
     wrefresh(stdscr);
     if (t.mouse) {
-        writeAll(mouseOn, std::strlen(mouseOn));
+        writeAll(mouseReportsOn, std::strlen(mouseReportsOn));
         setMousePresent(true);
     }
     t.fullRedraw();

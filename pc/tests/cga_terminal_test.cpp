@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -512,6 +513,10 @@ TEST(CgaTerminalProbe, RepliesAreSortedFromTypedKeys) {
         {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c", false, false, true, 0, 0, ""},
         // Keys typed before the replies stay for the key parser, in order.
         {"q\x1b[A\x1b[?1;2c", false, false, true, 0, 0, "q\x1b[A"},
+        // rxvt's Shift keys end in '$', which other sequences use inside.
+        {"\x1b[2$\x1b[?62;4c", false, true, true, 0, 0, "\x1b[2$"},
+        // A sequence cut short by the next reply's Esc is typed bytes.
+        {"\x1b[1;\x1b[?62;4c", false, true, true, 0, 0, "\x1b[1;"},
         // 4 among the attributes, not as the class that leads them.
         {"\x1b[?4;6c", false, false, true, 0, 0, ""},
         // A reply cut off waits for the rest.
@@ -547,6 +552,51 @@ TEST(CgaTerminalLayout, SmallTerminalsGetTheNoticeWithTheSizeNeeded) {
     EXPECT_TRUE(image.readable);
     EXPECT_EQ(image.width, 320);
     EXPECT_FALSE(imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 15, 8, 16}).readable);
+}
+
+}  // namespace
+
+namespace {
+
+// Ending signals leave the terminal as the shell had it, then end the
+// process by the signal, so the shell reports 128 + n.
+TEST(CgaTerminalSignals, EndingSignalRestoresTheTerminal) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        pc::resetMachine();
+        const Case c{"Plain", Kind::Plain, 280, 110, 0, 0, nullptr};
+        Session session = begin(c);
+        ASSERT_GT(session.pid, 0);
+        termios before{};
+        settle(session, c);
+        Screen screen{c.columns, c.rows, std::vector<Screen::Cell>(static_cast<size_t>(c.columns * c.rows))};
+        play(screen, session.out);
+        ASSERT_TRUE(screen.altScreen);
+        session.played = session.out.size();
+        ASSERT_EQ(tcgetattr(session.master, &before), 0);
+        EXPECT_EQ(before.c_lflag & (ICANON | ECHO), 0u) << "the program's modes while it runs";
+        kill(session.pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(session.pid, &status, 0), session.pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+        char buffer[4096];
+        for (;;) {
+            pollfd fd{session.master, POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) break;
+            const ssize_t n = read(session.master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            session.out.append(buffer, static_cast<size_t>(n));
+        }
+        play(screen, session.out.substr(session.played));
+        EXPECT_FALSE(screen.altScreen);
+        EXPECT_NE(session.out.rfind("\x1b[?25h"), std::string::npos) << "the cursor shown again";
+        termios after{};
+        ASSERT_EQ(tcgetattr(session.master, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO) << "the shell's modes back";
+        close(session.master);
+        close(mouseReport[0]);
+        close(mouseReport[1]);
+    }
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ TEST(KeyParser, TranslatesTerminalBytesToBiosKeyWords) {
         // UTF-8 of a CP437 character, and what is no key at all
         {"\xc3\xa9", {0x0082}}, {"\xe2\x94\x80", {0x00C4}}, {"\xe2\x82\xac", {}}, {"\xff", {}},
         {"\x1b[200~", {}}, {"\x1b[I", {}}, {"\x1b[", {}}, {"\x1b[1;5", {}},
+        // The terminal's answers to queries that come late: no keys
+        {"\x1b[?62;22c", {}}, {"\x1b[>1;10;0c", {}}, {"\x1b[6;16;8t", {}},
+        {"\x1b_Gi=31;OK\x1b\\a", {0x1E61}}, {"\x1b_Gi=31;OK\x07" "a", {0x1E61}},
+        {"\x1b_Gi=31;OK\x1b[A", {k::Up}},
     };
     for (const Case& c : cases) EXPECT_EQ(keyWords(c.bytes), c.words) << "bytes: " << testing::PrintToString(std::string(c.bytes));
 }

@@ -253,7 +253,7 @@ int exportLibrary(const LibraryChoice& choice, const std::string& targetDirector
 
     // Nothing is written when a target is in the way: the check comes first.
     uint8_t attr = 0;
-    const bool folderExists = dos::attributesOf(folder, attr);
+    const bool folderExists = dos::attributesOf(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder, attr);
     dos::takeError();
     if (folderExists && (attr & dos::attrDirectory) == 0) {
         complain(quoted(folder) + " is not a directory");

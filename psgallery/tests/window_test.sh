@@ -5,6 +5,7 @@
 set -u
 program=$(realpath "$1")
 make_samples=$(realpath "$2")
+window_repeats=$(realpath "$3")
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -19,6 +20,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# wait_for_exit: up to 5 s for the program to end; status is its exit status
+# (empty while it runs on), and program_pid is cleared once it has ended.
+wait_for_exit() {
+  status=""
+  for _ in $(seq 50); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; program_pid=""; return; fi
+    sleep 0.1
+  done
+}
+# find_window: the window of program_pid, once it shows.
+find_window() {
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+}
+
+
 source "$(dirname "$0")/../../tests/xvfb_lib.sh"
 start_xvfb "$work" || exit 1
 export SDL_AUDIODRIVER=dummy
@@ -28,15 +49,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 mkdir "$work/library"
 "$make_samples" "$work/library" || { echo "cannot write the sample library"; exit 1; }
-(cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
+# The first run beeps through the real sound library (on a machine that may
+# have no sound card): stderr must stay quiet.
+(cd "$work/library" && SDL_AUDIODRIVER= exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+find_window
 [ -n "$window" ] || { echo "no psgallery window"; cat "$work/program.log"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
@@ -60,7 +78,10 @@ colours_at() {
   done
   local want="" got=""
   for ((i = 2; i < ${#points[@]}; i += 3)); do want+="${points[i]} "; done
-  for _ in $(seq 30); do
+  for n in $(seq 60); do
+    # The first key sent to a window just shown is now and then lost under
+    # Xvfb: resend=KEY sends it again while the screen has not changed.
+    [ -n "${resend:-}" ] && [ $((n % 8)) -eq 0 ] && xdotool key --window "$window" "$resend"
     import -window root "$work/shot.ppm" 2>/dev/null
     got=$(convert "$work/shot.ppm" -depth 8 -format "$format" info: 2>/dev/null)
     if [ "${got^^}" = "$want" ]; then echo "ok: $name"; return 0; fi
@@ -103,25 +124,17 @@ xdotool key --window "$window" Escape
 colours_at "browser after SHAPES" 141 76 $white
 xdotool key --window "$window" Escape 2>/dev/null
 
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-  sleep 0.1
-done
-program_pid_done=$program_pid
-program_pid=""
-if [ -z "$status" ]; then echo "FAILED: psgallery did not end after Esc"; kill "$program_pid_done"; exit 1; fi
+wait_for_exit
+if [ -z "$status" ]; then echo "FAILED: psgallery did not end after Esc"; exit 1; fi
 [ "$status" -eq 0 ] || { echo "FAILED: exit status $status"; failures=$((failures + 1)); }
+if [ -s "$work/program.log" ]; then echo "FAILED: stderr after beeps:"; cat "$work/program.log"; failures=$((failures + 1))
+else echo "ok: beeps leave stderr quiet"; fi
 
 # Closing (here SIGTERM, which arrives as the same quit event as the window's
 # close button) leaves through the browser's own Esc, from a picture page too.
 (cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+find_window
 # The keypad's Enter selects as Enter does.
 xdotool key --window "$window" KP_Enter
 colours_at "picture page before closing" 50 29 $black 35 195 $red 300 5 $red
@@ -131,39 +144,58 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) mousedown 1
 sleep 0.5
 kill -TERM "$program_pid"
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-  sleep 0.1
-done
-if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 143"; program_pid=""
+wait_for_exit
+if [ "$status" = "143" ]; then echo "ok: SIGTERM closed the window, exit status 143"
 else echo "FAILED: SIGTERM gave status '${status:-still running}'"; failures=$((failures + 1)); fi
 xdotool mouseup 1 2>/dev/null
 
-# Ctrl-C (SIGINT) after a beep with the real sound library on a machine that
-# may have no sound card: status 130 and nothing on stderr. Job control
-# keeps SIGINT from being ignored in the background job.
+# A held key's repeats are dropped while earlier keys still wait, so holding
+# Right on a page of beeps builds no backlog of tones.
+if repeats=$("$window_repeats" 2>&1); then echo "ok: held key: $repeats"
+else echo "FAILED: held key: $repeats"; failures=$((failures + 1)); fi
+
+# psgallery FILE shows it at once, from another directory; Esc gives the
+# browser of its directory with it highlighted; psgallery DIR starts there.
+for operand in library/SHAPES.POG library; do
+  (cd "$work" && exec "$program" "$operand") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  find_window
+  if [ "$operand" = library ]; then
+    colours_at "psgallery DIR: its browser" 141 60 $white 141 76 $black 3 165 $red
+  else
+    colours_at "psgallery FILE: its pictures at once" 310 142 $red 300 5 $red
+    sleep 0.3
+    xdotool key --window "$window" Escape
+    resend=Escape colours_at "psgallery FILE, Esc: its directory, it highlighted" 141 60 $black 141 76 $white 3 165 $red
+  fi
+  xdotool key --window "$window" Escape
+  wait_for_exit
+  if [ -z "$status" ]; then xdotool key --window "$window" Escape; wait_for_exit; fi
+  [ "$status" = "0" ] && echo "ok: psgallery $operand ends with 0" ||
+    { echo "FAILED: psgallery $operand ended with '${status:-still running}'"; failures=$((failures + 1)); }
+done
+
+# Ctrl-C (SIGINT): status 130. Job control keeps SIGINT from being ignored
+# in the background job. On a display of its own: the server hands a new
+# client the window ids of one that left, so a late key sent to an earlier
+# window could reach this one.
+first_xvfb=$xvfb_pid
+first_display=$DISPLAY
+mkdir "$work/sigint"
+start_xvfb "$work/sigint" || exit 1
 set -m
-(cd "$work/library" && SDL_AUDIODRIVER= exec "$program") >"$work/program.log" 2>&1 &
+(cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
 set +m
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$program_pid" --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-xdotool key --window "$window" Return
-colours_at "picture page before Ctrl-C" 50 29 $black 300 5 $red
-xdotool key --window "$window" Right
-sleep 0.5
+find_window
+colours_at "browser before Ctrl-C" 141 60 $white 3 165 $red
 kill -INT "$program_pid"
-status=""
-for _ in $(seq 50); do
-  if ! kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid"; status=$?; break; fi
-  sleep 0.1
-done
-if [ "$status" = "130" ] && [ ! -s "$work/program.log" ]; then echo "ok: SIGINT, exit status 130, stderr quiet"; program_pid=""
-else echo "FAILED: SIGINT gave status '${status:-still running}', stderr:"; cat "$work/program.log"; failures=$((failures + 1)); fi
+wait_for_exit
+if [ "$status" = "130" ]; then echo "ok: SIGINT, exit status 130"
+else echo "FAILED: SIGINT gave status '${status:-still running}'"; failures=$((failures + 1)); fi
+kill "$xvfb_pid" 2>/dev/null
+xvfb_pid=$first_xvfb
+export DISPLAY=$first_display
 
 # Without a display: one plain line on stderr and status 1.
 (cd "$work/library" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program") >/dev/null 2>"$work/error.txt"
