@@ -96,7 +96,7 @@ for p in dealright verbomat psgallery; do
   check_program "$root/usr" "$p" "the $p package"
 done
 [ "$(dpkg-deb --field "$tmp"/package/dealright_*.deb Section)" = games ] || fail "dealright not in games"
-for origin in DejaVu ImageMagick console-data; do
+for origin in DejaVu ImageMagick console-setup; do
   grep -q "$origin" "$tmp/root-psgallery/usr/share/doc/psgallery/copyright" || fail "psgallery copyright does not name $origin"
 done
 echo "ok: the packages"

@@ -34,8 +34,6 @@ using namespace pc::terminal;
 // A terminal that never answers costs no more than this at start.
 constexpr int32_t probeTimeout_ms = 600;
 
-constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // Terminals that know it show a frame at once instead of line by line.
 constexpr const char* frameBegin = "\x1b[?2026h";
 constexpr const char* frameEnd = "\x1b[?2026l";
@@ -192,7 +190,7 @@ public:
     }
 
     std::string leaveSequence() const {
-        std::string out = mouse ? mouseOff : "";
+        std::string out = mouse ? mouseReportsOff : "";
         if (drawing == Drawing::Kitty) out += kittyDeleteAll;
         out += "\x1b[0m";
         const std::string normal = capability("cnorm");
@@ -361,11 +359,12 @@ bool start(const Options& options, std::string* error) {
     const std::string smcup = described ? capability("smcup") : std::string();
     const std::string civis = described ? capability("civis") : std::string();
     std::string enter = (smcup.empty() ? std::string("\x1b[?1049h") : smcup) + (civis.empty() ? "\x1b[?25l" : civis);
-    if (t.mouse) enter += mouseOn;
+    if (t.mouse) enter += mouseReportsOn;
     // A sequence cut off half-way is cancelled before the way back.
     setLeaveAndEnter("\x18" + t.leaveSequence(), enter);
     writeAll(enter);
 
+    t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
     const uint32_t now = monotonicMs();
     for (const char c : answers.other) feed(t.input.parser, static_cast<uint8_t>(c), now, t.input.events);
     t.startMs = now;

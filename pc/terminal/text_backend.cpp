@@ -33,8 +33,6 @@ namespace pc::terminal {
 
 namespace {
 
-constexpr const char* mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr const char* mouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // Glyphs a terminal without UTF-8 can still show.
 wchar_t asciiGlyph(uint8_t ch) {
@@ -142,7 +140,7 @@ public:
     // The normal way back to the shell's screen and modes.
     void restore() {
         if (!terminalTaken()) return;
-        std::string out = mouse ? mouseOff : "";
+        std::string out = mouse ? mouseReportsOff : "";
         if (!shapeUnderline.empty()) out += "\x1b[0 q";
         out += cursorNormal;
         writeAll(out.data(), out.size());
@@ -366,11 +364,11 @@ bool start(const Options& options, std::string* error) {
     t.mouse = options.mouse && !capability("kmous").empty();
 
     t.leaveBase = "\x18";  // cancels a sequence cut off half-way
-    if (t.mouse) t.leaveBase += mouseOff;
+    if (t.mouse) t.leaveBase += mouseReportsOff;
     if (!style.empty()) t.leaveBase += "\x1b[0 q";
     t.leaveBase += t.cursorNormal + capability("sgr0") + capability("rmkx") + capability("rmcup");
     t.enterBase = capability("smcup") + capability("smkx");
-    if (t.mouse) t.enterBase += mouseOn;
+    if (t.mouse) t.enterBase += mouseReportsOn;
     t.setWayBack();
 
     t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
@@ -379,7 +377,7 @@ bool start(const Options& options, std::string* error) {
     setBackend(&t);
     wrefresh(stdscr);
     if (t.mouse) {
-        writeAll(mouseOn, std::strlen(mouseOn));
+        writeAll(mouseReportsOn, std::strlen(mouseReportsOn));
         setMousePresent(true);
     }
     t.fullRedraw();

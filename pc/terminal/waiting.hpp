@@ -11,6 +11,10 @@
 
 namespace pc::terminal {
 
+// Mouse reports asked for and given back: SGR coordinates, any motion.
+constexpr const char* mouseReportsOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char* mouseReportsOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
 struct WaitHooks {
     // Hands the parsed events to the program; true when it got input.
     bool (*post)() = nullptr;

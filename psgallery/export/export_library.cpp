@@ -65,6 +65,9 @@ void planPictures(const LibraryChoice& choice, ExportPlan& plan) {
         plan.items.push_back(std::move(item));
     }
     plan.held = count;
+    // The data file was there a moment ago: not finding it now is a failure.
+    if (library.pictures.readFailed || library.pictures.file == dos::noHandle) plan.failure = dataPath;
+    else if (library.names.readFailed) plan.failure = library.names.path;
     closeLibraryFile(library.names);
     closeLibraryFile(library.pictures);
 }
@@ -193,6 +196,10 @@ void planFont(const LibraryChoice& choice, ExportPlan& plan) {
         return;
     }
     const PsFont font = loadPsFont(path, choice.type);
+    if (font.readFailed) {
+        plan.failure = path;
+        return;
+    }
     int outside = 0;
     for (int code = firstFontCode; code <= lastFontCode; ++code) {
         const Glyph glyph = glyphOf(font, code);
@@ -249,7 +256,16 @@ int exportLibrary(const LibraryChoice& choice, const std::string& targetDirector
     std::string folder = targetDirectory.empty() ? baseNameOf(choice.listedName) : targetDirectory;
     folder = dos::normalisePath(folder, dos::currentDirectory());
     if (folder.empty() || folder.back() != '/') folder += '/';
+    if (choice.type == PsFileType::None) {
+        // The command line turns this away first; a choice made without it lands here.
+        complain(quoted(choice.path) + ": no library or character set to export");
+        return 1;
+    }
     const ExportPlan plan = planExport(choice);
+    if (!plan.failure.empty()) {
+        complain("cannot read " + quoted(plan.failure) + ": nothing written");
+        return 1;
+    }
 
     // Nothing is written when a target is in the way: the check comes first.
     uint8_t attr = 0;

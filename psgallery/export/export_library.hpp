@@ -30,6 +30,7 @@ struct ExportItem {
 struct ExportPlan {
     std::vector<ExportItem> items;
     std::string shortfall;  // empty, or why not everything could be exported
+    std::string failure;    // empty, or the file that could not be read: nothing is written
     std::string what;       // "pictures" or "characters"
     int held = 0;           // pictures or characters found
 };

@@ -22,6 +22,14 @@ std::string inCaseOf(std::string_view wanted, std::string_view model) {
 
 void forget() { dos::takeError(); }
 
+// Takes the pending code; true when a call failed, a missing file aside
+// where that is allowed (a library's companion may be absent).
+bool failed(bool missingAllowed) {
+    const int16_t code = dos::takeError();
+    if (missingAllowed && (code == dos::errFileNotFound || code == dos::errPathNotFound)) return false;
+    return code != 0;
+}
+
 }  // namespace
 
 bool sameLetters(std::string_view a, std::string_view b) {
@@ -114,9 +122,12 @@ LibraryFile openLibraryFile(const std::string& path, uint16_t recordSize) {
         library.headerSize = kindOf(library.kind).headerSize;
         library.recordData = kindOf(library.kind).bitmapOffset;
     }
+    if (!found) library.readFailed = failed(true);
     // Only ever read: a missing file reads as empty and is never created.
-    if (found) library.file = dos::open(path, dos::OpenMode::Read);
-    forget();
+    if (found) {
+        library.file = dos::open(path, dos::OpenMode::Read);
+        library.readFailed = failed(false) || library.file == dos::noHandle;
+    }
     library.recordBuffer.assign(std::max<uint16_t>(library.recordSize, 1), 0);
     library.recordCount = countRecords(library);
     return library;
@@ -135,7 +146,7 @@ uint16_t countRecords(LibraryFile& library) {
         const int32_t size = dos::fileSize(library.file);
         if (size > 0) count = static_cast<uint16_t>(size / library.recordSize);
     }
-    forget();
+    if (failed(false)) library.readFailed = true;
     return count;
 }
 
@@ -146,7 +157,7 @@ void readRecord(LibraryFile& library, int32_t n) {
     position = std::clamp<int64_t>(position, 0, INT32_MAX);
     if (dos::seek(library.file, static_cast<int32_t>(position)))
         dos::read(library.file, library.recordBuffer.data(), library.recordSize);
-    forget();
+    if (failed(false)) library.readFailed = true;
 }
 
 void closeLibraryFile(LibraryFile& library) {
@@ -168,6 +179,7 @@ ImageLibrary openImageLibrary(const std::string& directory, std::string_view lis
 LibraryChoice libraryOfFile(const std::string& path) {
     LibraryChoice choice;
     const std::string full = dos::normalisePath(path, dos::currentDirectory());
+    choice.path = full;
     choice.directory = dos::directoryOf(full);
     const std::string name = dos::nameOf(full);
     using Problem = LibraryChoice::Problem;

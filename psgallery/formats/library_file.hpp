@@ -76,6 +76,10 @@ struct LibraryFile {
     uint16_t recordCount = 0;
     std::vector<uint8_t> recordBuffer;
     uint16_t recordData = 0;  // where the caller's bytes start in recordBuffer
+    // A call failed for another reason than a missing file: what was read
+    // may not be the file's. The screens show it all the same; an export
+    // must not write it.
+    bool readFailed = false;
     const uint8_t* data() const { return recordBuffer.data() + recordData; }
 };
 
@@ -95,6 +99,7 @@ ImageLibrary openImageLibrary(const std::string& directory, std::string_view lis
 // The library or character set a file on the command line belongs to: its
 // listed file, its data file or its name file.
 struct LibraryChoice {
+    std::string path;        // the file it was chosen by, absolute
     std::string directory;   // absolute, ending in "/"
     std::string listedName;  // the name the browser lists it under
     PsFileType type = PsFileType::None;

@@ -11,16 +11,28 @@ namespace dos = pc::dos;
 
 PsFont loadPsFont(const std::string& path, PsFileType type) {
     PsFont font;
-    if (dos::findExact(path)) {
+    // Every failed call but the first check of a missing file counts.
+    const auto failed = [&font](bool missingAllowed) {
+        const int16_t code = dos::takeError();
+        if (code != 0 && !(missingAllowed && (code == dos::errFileNotFound || code == dos::errPathNotFound)))
+            font.readFailed = true;
+    };
+    const bool found = dos::findExact(path);
+    failed(true);
+    if (found) {
         const dos::Handle file = dos::open(path, dos::OpenMode::Read);
+        failed(false);
         if (file != dos::noHandle) {
             dos::read(file, font.header.data(), fontHeaderBytes);
+            failed(false);
             const int32_t rest = std::clamp(dos::fileSize(file) - fontHeaderBytes, 0, glyphDataBytes);
+            failed(false);
             if (rest > 0) font.loadedBytes = std::max(0, dos::read(file, font.glyphData.data(), rest));
+            failed(false);
             dos::close(file);
+            dos::takeError();
         }
     }
-    dos::takeError();
     if (type == PsFileType::NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
     return font;
 }

@@ -176,7 +176,13 @@ for operand in library/SHAPES.POG library; do
 done
 
 # Ctrl-C (SIGINT): status 130. Job control keeps SIGINT from being ignored
-# in the background job.
+# in the background job. On a display of its own: the server hands a new
+# client the window ids of one that left, so a late key sent to an earlier
+# window could reach this one.
+first_xvfb=$xvfb_pid
+first_display=$DISPLAY
+mkdir "$work/sigint"
+start_xvfb "$work/sigint" || exit 1
 set -m
 (cd "$work/library" && exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -187,6 +193,9 @@ kill -INT "$program_pid"
 wait_for_exit
 if [ "$status" = "130" ]; then echo "ok: SIGINT, exit status 130"
 else echo "FAILED: SIGINT gave status '${status:-still running}'"; failures=$((failures + 1)); fi
+kill "$xvfb_pid" 2>/dev/null
+xvfb_pid=$first_xvfb
+export DISPLAY=$first_display
 
 # Without a display: one plain line on stderr and status 1.
 (cd "$work/library" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program") >/dev/null 2>"$work/error.txt"

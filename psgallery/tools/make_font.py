@@ -1,25 +1,51 @@
 #!/usr/bin/env python3
 """Builds psgallery/graphics/font8x8.cpp, the 8x8 code page 437 glyphs.
 
-The glyphs come from 8-line Linux console fonts of the Debian packages
-console-data (cp865-8x8, laid out in its code page) and console-setup-linux
-(Uni2-VGA8, with a Unicode table) for the few codes where code page 865
-differs:
+The glyphs come from the 8-line console font Uni2-VGA8 of Debian's
+console-setup-linux (public domain, with a Unicode table), each character
+from a glyph that is its own rather than a stand-in; the characters it
+lacks or draws with a stand-in's shape are drawn here, in DRAWN:
 
-    apt-get download console-data console-setup-linux
-    dpkg -x console-data_*.deb x; dpkg -x console-setup-linux_*.deb x
+    apt-get download console-setup-linux
+    dpkg -x console-setup-linux_*.deb x
     F=x/usr/share/consolefonts
-    python3 make_font.py $F/cp865-8x8.psf.gz:cp865 $F/Uni2-VGA8.psf.gz > ../graphics/font8x8.cpp
+    python3 make_font.py $F/Uni2-VGA8.psf.gz > ../graphics/font8x8.cpp
 
-Each code 1..255 takes the glyph of its Unicode character from the first
-font that has it. With --sheet FILE it also writes a PGM of all glyphs
-(16 a row, magnified) to look at.
+Each code 1..255 takes its drawn glyph, else the glyph of its Unicode
+character from the first font that has it as its own, else a stand-in. With --sheet FILE it also writes a
+PGM of all glyphs (16 a row, magnified) to look at.
 """
 import gzip
 import sys
 
 # Glyphs of codes 1..31 and 127 on the PC screen; 128..254 as the code page.
 LOW = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+
+
+# Drawn for this table, where the console fonts lack a character or give it
+# a stand-in (their Greek row borrows box and other shapes): rows top first,
+# leftmost pixel in the top bit.
+DRAWN = {
+    "α": bytes([0x00, 0x00, 0x76, 0xDC, 0xC8, 0xDC, 0x76, 0x00]),
+    "Γ": bytes([0xFE, 0xC6, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0x00]),
+    "π": bytes([0x00, 0xFE, 0x6C, 0x6C, 0x6C, 0x6C, 0x6C, 0x00]),
+    "Σ": bytes([0xFE, 0xC6, 0x60, 0x30, 0x60, 0xC6, 0xFE, 0x00]),
+    "σ": bytes([0x00, 0x00, 0x7E, 0xD8, 0xD8, 0xD8, 0x70, 0x00]),
+    "τ": bytes([0x00, 0x76, 0xDC, 0x18, 0x18, 0x18, 0x18, 0x00]),
+    "Φ": bytes([0xFC, 0x30, 0x78, 0xCC, 0xCC, 0x78, 0x30, 0xFC]),
+    "Θ": bytes([0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0x6C, 0x38, 0x00]),
+    "Ω": bytes([0x38, 0x6C, 0xC6, 0xC6, 0x6C, 0x6C, 0xEE, 0x00]),
+    "δ": bytes([0x1C, 0x30, 0x18, 0x7C, 0xCC, 0xCC, 0x78, 0x00]),
+    "φ": bytes([0x06, 0x0C, 0x7E, 0xDB, 0xDB, 0x7E, 0x60, 0xC0]),
+    "ε": bytes([0x38, 0x60, 0xC0, 0xF8, 0xC0, 0x60, 0x38, 0x00]),
+    "►": bytes([0x80, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0x80, 0x00]),
+    "◄": bytes([0x02, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x02, 0x00]),
+    "₧": bytes([0xF8, 0xCC, 0xCC, 0xFA, 0xC6, 0xCF, 0xC6, 0xC7]),
+    "⌐": bytes([0x00, 0x00, 0x00, 0xFC, 0xC0, 0xC0, 0x00, 0x00]),
+    "∞": bytes([0x00, 0x00, 0x7E, 0xDB, 0xDB, 0x7E, 0x00, 0x00]),
+    "∩": bytes([0x00, 0x78, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0x00]),
+    "≡": bytes([0x00, 0xFC, 0x00, 0xFC, 0x00, 0xFC, 0x00, 0x00]),
+}
 
 
 def unicode_of(code):
@@ -55,7 +81,10 @@ def read_psf(spec):
     if width != 8 or height != 8:
         raise SystemExit(f"{path}: glyphs are {width}x{height}, not 8x8")
     glyphs = [data[offset + i * size: offset + i * size + 8] for i in range(count)]
+    # A glyph's own characters come first in its table entry; the rest are
+    # stand-ins (a single line for a double one, say), taken only at last.
     mapping = {}
+    standins = {}
     if codec:
         for i in range(1, min(count, 256)):
             ch = LOW[i - 1] if i < 32 else "⌂" if i == 127 else bytes([i]).decode(codec)
@@ -66,10 +95,11 @@ def read_psf(spec):
             if v2:
                 end = data.index(b"\xff", pos)
                 text = data[pos:end].split(b"\xfe")[0].decode("utf-8", "replace")
-                for ch in text:
-                    mapping.setdefault(ch, glyphs[i])
+                for k, ch in enumerate(text):
+                    (mapping if k == 0 else standins).setdefault(ch, glyphs[i])
                 pos = end + 1
             else:
+                first = True
                 while True:
                     u = int.from_bytes(data[pos:pos + 2], "little")
                     pos += 2
@@ -77,8 +107,9 @@ def read_psf(spec):
                         break
                     if u == 0xFFFE:
                         continue
-                    mapping.setdefault(chr(u), glyphs[i])
-    return mapping
+                    (mapping if first else standins).setdefault(chr(u), glyphs[i])
+                    first = False
+    return mapping, standins
 
 
 def main():
@@ -88,7 +119,8 @@ def main():
         i = args.index("--sheet")
         sheet = args[i + 1]
         del args[i:i + 2]
-    fonts = [read_psf(p) for p in args]
+    read = [read_psf(p) for p in args]
+    fonts = [DRAWN] + [own for own, _ in read] + [standins for _, standins in read]
     table = []
     missing = []
     for code in range(1, 256):

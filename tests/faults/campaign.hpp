@@ -149,20 +149,23 @@ struct Figures {
     Profile profile;
     std::map<Call, int64_t> runs;
     std::map<Call, int64_t> injected;
+    std::map<Call, int64_t> found;
     int64_t findings = 0;
 
     void print() const {
         std::printf("fault session %s%s\n", session.c_str(), fullCampaign() ? " (full)" : " (sample)");
-        std::printf("  %-15s %8s %8s %10s\n", "kind", "calls", "runs", "injected");
+        std::printf("  %-15s %8s %8s %10s %9s\n", "kind", "calls", "runs", "injected", "findings");
         for (int k = 0; k < faults::callKinds; ++k) {
             const Call kind = static_cast<Call>(k);
             if (profile.calls[k] == 0) continue;
             const auto r = runs.find(kind);
             const auto i = injected.find(kind);
-            std::printf("  %-15s %8lld %8lld %10lld\n", std::string(faults::callName(kind)).c_str(),
+            const auto f = found.find(kind);
+            std::printf("  %-15s %8lld %8lld %10lld %9lld\n", std::string(faults::callName(kind)).c_str(),
                         static_cast<long long>(profile.calls[k]),
                         static_cast<long long>(r == runs.end() ? 0 : r->second),
-                        static_cast<long long>(i == injected.end() ? 0 : i->second));
+                        static_cast<long long>(i == injected.end() ? 0 : i->second),
+                        static_cast<long long>(f == found.end() ? 0 : f->second));
         }
         std::printf("  findings: %lld\n", static_cast<long long>(findings));
         std::fflush(stdout);
@@ -171,17 +174,17 @@ struct Figures {
 
 // Runs a session once for each call number and failure of each kind that a
 // clean run of profiled made; check runs the session and returns what went
-// wrong ("" when nothing did).
+// wrong ("" when nothing did). only, when given, names the kinds to fail.
 inline Figures campaign(const std::string& name, const std::function<void()>& profiled,
                         const std::function<std::string(Call, int64_t, const Failure&)>& check,
-                        std::vector<std::string>& problems) {
+                        std::vector<std::string>& problems, const std::vector<Call>& only = {}) {
     Figures figures;
     figures.session = name;
     figures.profile = profileOf(profiled);
     for (int k = 0; k < faults::callKinds; ++k) {
         const Call kind = static_cast<Call>(k);
         const int64_t count = figures.profile.calls[k];
-        if (count == 0) continue;
+        if (count == 0 || (!only.empty() && std::find(only.begin(), only.end(), kind) == only.end())) continue;
         for (const Failure& failure : failuresFor(kind)) {
             for (const int64_t nth : callNumbers(count)) {
                 faults::reset();
@@ -194,7 +197,8 @@ inline Figures campaign(const std::string& name, const std::function<void()>& pr
                 figures.injected[kind] += faults::injectedCount();
                 if (!problem.empty()) {
                     ++figures.findings;
-                    if (problems.size() < 40) problems.push_back(describe(kind, nth, failure) + ": " + problem);
+                    // The first few of each kind tell the story.
+                    if (++figures.found[kind] <= 12) problems.push_back(describe(kind, nth, failure) + ": " + problem);
                 }
                 faults::reset();
             }

@@ -2,7 +2,8 @@
 // page of pictures and a page of a character set. psgallery reports no file
 // errors: whatever fails, it shows what it could read, and the same action
 // once more (the failure spent) shows exactly what a clean run shows. It
-// quits cleanly, leaks no handle and changes no file.
+// quits cleanly, leaks no handle and changes no file. psgallery --export
+// names a failed file, ends with status 1 and leaves no partial file.
 #include "campaign.hpp"
 
 #include "pc/headless/headless.hpp"
@@ -10,12 +11,17 @@
 #include "pc/pc.hpp"
 #include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
+#include "psgallery/export/export_library.hpp"
+#include "psgallery/formats/library_file.hpp"
 #include "screen_check.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -216,5 +222,110 @@ void pictureSession(const char* name, const std::string& target, const std::vect
 TEST(Faults, Browse) { pictureSession("browse", "", {}); }
 TEST(Faults, PicturePage) { pictureSession("picture page", "LIB.NAM", {PgDn}); }
 TEST(Faults, FontPage) { pictureSession("font page", "BIG.PFN", {}); }
+
+// psgallery --export of the library and of the character set: under any
+// failure it ends with status 1 and names the file on standard error, or
+// with status 0 and every file as a clean run writes it. No file stands
+// under a final name unless it is whole, and none is left under another.
+struct Exported {
+    int status = -1;
+    std::string err;
+    std::map<std::string, std::string> files;  // the target folder: name -> bytes
+};
+
+std::string captured(int fd, const std::function<void()>& run) {
+    std::fflush(nullptr);
+    char path[] = "/tmp/psgallery-faults-out-XXXXXX";
+    const int file = mkstemp(path);
+    const int saved = dup(fd);
+    dup2(file, fd);
+    run();
+    std::fflush(nullptr);
+    dup2(saved, fd);
+    close(saved);
+    std::string bytes;
+    lseek(file, 0, SEEK_SET);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(got));
+    close(file);
+    unlink(path);
+    return bytes;
+}
+
+Exported exportOf(const Pictures& pictures, const std::string& listed) {
+    namespace fs = std::filesystem;
+    const fs::path out = pictures.root.path / "OUT";
+    std::error_code ignored;
+    fs::remove_all(out, ignored);
+    Exported e;
+    const psgallery::LibraryChoice choice = psgallery::libraryOfFile(pictures.work + listed);
+    e.err = captured(2, [&] {
+        captured(1, [&] { e.status = psgallery::exportLibrary(choice, out.string(), false); });
+    });
+    for (const auto& entry : fs::directory_iterator(out, ignored)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        e.files[entry.path().filename().string()] =
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    fs::remove_all(out, ignored);
+    return e;
+}
+
+std::string exportVerdict(const Exported& e, const Exported& clean, const Pictures& pictures,
+                          const std::string& fingerprintBefore, Call call, const Failure& failure) {
+    if (pc::dos::openHandleCount() != 0) return std::to_string(pc::dos::openHandleCount()) + " handles left open";
+    if (fingerprint(pictures.root.path) != fingerprintBefore) return "the library's folder changed";
+    if (faults::injectedCount() == 0) return "the call was never made: the run is not repeatable";
+    // A name file that vanished between the listing and the export is one
+    // that is not there: its pictures go out without captions.
+    if (call == Call::Stat && failure.errnoValue == ENOENT && (e.status == 0 || e.status == 1)) return "";
+    for (const auto& [name, bytes] : e.files) {
+        const auto wanted = clean.files.find(name);
+        if (wanted == clean.files.end()) return "a file left under another name: " + name;
+        if (bytes != wanted->second) return "a file under its final name is not whole: " + name;
+    }
+    const bool silent = failure.errnoValue == EINTR || failure.errnoValue == 0;
+    if (e.status == 0 || silent) {
+        if (e.status != 0 || e.files != clean.files)
+            return std::string(silent ? "a failure that must not show showed" : "status 0, files missing") +
+                   ": status " + std::to_string(e.status) + " " + e.err;
+        return "";
+    }
+    if (e.status != 1) return "status " + std::to_string(e.status);
+    const bool named = e.err.find("LIB.") != std::string::npos || e.err.find("BIG.") != std::string::npos ||
+                       e.err.find("OUT") != std::string::npos;
+    if (!named) return "no file named on standard error: " + e.err;
+    return "";
+}
+
+void exportSession(const char* name, const std::string& listed, const std::vector<Call>& only) {
+    Pictures pictures;
+    const std::string before = fingerprint(pictures.root.path);
+    faults::reset();
+    const Exported clean = exportOf(pictures, listed);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_FALSE(clean.files.empty());
+
+    std::vector<std::string> problems;
+    const Figures figures = campaign(
+        std::string("psgallery --export ") + name, [&] { exportOf(pictures, listed); },
+        [&](Call call, int64_t, const Failure& failure) {
+            return exportVerdict(exportOf(pictures, listed), clean, pictures, before, call, failure);
+        },
+        problems, only);
+    figures.print();
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// The export's own files: made, written, closed, moved into place.
+const std::vector<Call> writing = {Call::Write, Call::Close, Call::MakeDirectory, Call::Rename, Call::Remove};
+// The library or character set read for it.
+const std::vector<Call> reading = {Call::Open, Call::Read, Call::Seek, Call::Stat, Call::FindFirst,
+                                   Call::FindNext, Call::Directory};
+
+TEST(Faults, ExportWritesPictures) { exportSession("of a library, writing", "LIB.NAM", writing); }
+TEST(Faults, ExportWritesAFont) { exportSession("of a character set, writing", "BIG.PFN", writing); }
+TEST(Faults, ExportReadsPictures) { exportSession("of a library, reading", "LIB.NAM", reading); }
+TEST(Faults, ExportReadsAFont) { exportSession("of a character set, reading", "BIG.PFN", reading); }
 
 }  // namespace

@@ -147,8 +147,8 @@ st_pause() {
 st_random_input() {
     local name=$1 program=$2 bytes=$3 piece=65536 f exits=0
     head -c $((bytes * 2)) /dev/urandom | tr -d '\003\032\034\023\021\017\026' | head -c "$bytes" >"$work/input"
-    local input
-    input=$(mktemp -d)
+    local input="$work/pieces"
+    mkdir -p "$input"
     split -b $piece -a 4 "$work/input" "$input/in."
     for f in "$input"/in.*; do
         if ! st_running; then
