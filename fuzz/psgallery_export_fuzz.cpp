@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     faults::addMemoryFile(inFolder + listed, listedBytes);
     if (library && !lone) faults::addMemoryFile(inFolder + companion, listedIsNames ? dataBytes : names);
     check(pc::dos::changeDirectory(inFolder), "cannot enter the folder");
-    const LibraryChoice choice{inFolder, listed, kind.type};
+    const LibraryChoice choice{inFolder + listed, inFolder, listed, kind.type};
     // A missing data file reads as none.
     const std::string data0 = library && lone && listedIsNames ? std::string() : dataBytes;
 
@@ -296,10 +296,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(complaints.rfind("psgallery: ", 0) == 0, "a failed write without its message");
         return 0;
     }
+    // A library that cannot be read whole writes nothing.
     std::set<std::string> planned;
-    for (const ExportItem& item : plan.items) planned.insert(item.name);
+    if (plan.failure.empty())
+        for (const ExportItem& item : plan.items) planned.insert(item.name);
     check(written == planned, "the files written are not the files planned");
-    check(status == (plan.shortfall.empty() ? 0 : 1), "the exit status does not follow what was exported");
-    check(complaints.empty() == plan.shortfall.empty(), "a message without a shortfall, or the reverse");
+    const bool whole = plan.shortfall.empty() && plan.failure.empty();
+    check(status == (whole ? 0 : 1), "the exit status does not follow what was exported");
+    check(complaints.empty() == whole, "a message without a shortfall, or the reverse");
     return 0;
 }
