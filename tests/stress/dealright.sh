@@ -32,13 +32,7 @@ quit_by_menu() {
     st_leave 0
 }
 
-st_stage "random input"
-st_start dealright "$program"
-if st_long; then st_random_input dealright "$program" $((10 * 1024 * 1024)); else st_random_input dealright "$program" $((1024 * 1024)); fi
-st_idle
-if st_running; then st_redraws; fi
-st_end
-t kill-server
+st_random_input_stage dealright "$program"
 
 st_stage "resizes during the card animations"
 st_start dealright "$program"

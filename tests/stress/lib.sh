@@ -167,6 +167,18 @@ st_random_input() {
     echo "   $((bytes / 1024)) KB of input; the program left by its own way $exits times"
 }
 
+# st_random_input_stage NAME PROGRAM: the random-input stage both programs
+# go through: 1 MB (10 MB with STRESS=long), then it must still redraw.
+st_random_input_stage() {
+    st_stage "random input"
+    st_start "$1" "$2"
+    st_random_input "$1" "$2" $(( $(st_long && echo 10 || echo 1) * 1024 * 1024 ))
+    st_idle
+    if st_running; then st_redraws; fi
+    st_end
+    t kill-server
+}
+
 # st_end: ends a program that still runs with SIGTERM (status 143), or
 # checks the way out it took itself (status 0); st_leave: the program is
 # leaving by its own way out (status 0). Either way the terminal must be as

@@ -41,13 +41,7 @@ quit_from_report() {
     st_leave 0
 }
 
-st_stage "random input"
-st_start verbomat "$program"
-if st_long; then st_random_input verbomat "$program" $((10 * 1024 * 1024)); else st_random_input verbomat "$program" $((1024 * 1024)); fi
-st_idle
-if st_running; then st_redraws; fi
-st_end
-t kill-server
+st_random_input_stage verbomat "$program"
 
 st_stage "resizes while a slowed read holds the progress box"
 # The preview's open of the file reads at full speed; the evaluation's
