@@ -328,12 +328,8 @@ void send(Session& session, const char* keys) {
     ASSERT_EQ(write(session.master, keys, std::strlen(keys)), static_cast<ssize_t>(std::strlen(keys)));
 }
 
-int finish(Session& session, const Case& c) {
-    send(session, "\x1b");
-    settle(session, c);
-    int status = 0;
-    waitpid(session.pid, &status, 0);
-    // Whatever is left after the child ended.
+// Whatever the child wrote before it ended.
+void drain(Session& session) {
     char buffer[4096];
     for (;;) {
         pollfd fd{session.master, POLLIN, 0};
@@ -342,6 +338,14 @@ int finish(Session& session, const Case& c) {
         if (n <= 0) break;
         session.out.append(buffer, static_cast<size_t>(n));
     }
+}
+
+int finish(Session& session, const Case& c) {
+    send(session, "\x1b");
+    settle(session, c);
+    int status = 0;
+    waitpid(session.pid, &status, 0);
+    drain(session);
     close(session.master);
     close(mouseReport[0]);
     close(mouseReport[1]);
@@ -579,14 +583,7 @@ TEST(CgaTerminalSignals, EndingSignalRestoresTheTerminal) {
         int status = 0;
         ASSERT_EQ(waitpid(session.pid, &status, 0), session.pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
-        char buffer[4096];
-        for (;;) {
-            pollfd fd{session.master, POLLIN, 0};
-            if (poll(&fd, 1, 100) <= 0) break;
-            const ssize_t n = read(session.master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            session.out.append(buffer, static_cast<size_t>(n));
-        }
+        drain(session);
         play(screen, session.out.substr(session.played));
         EXPECT_FALSE(screen.altScreen);
         EXPECT_NE(session.out.rfind("\x1b[?25h"), std::string::npos) << "the cursor shown again";
