@@ -63,9 +63,9 @@ void drawCharacter(FontDisplay& d, int code) {
         ScreenImage part{static_cast<int16_t>(shownWidth), static_cast<int16_t>(shownHeight), {}};
         const int from = rowBytes(imageWidth);
         const int to = rowBytes(part.width);
+        part.rows.resize(static_cast<size_t>(std::max(shownHeight, 0)) * to);
         for (int r = 0; r < shownHeight; ++r)
-            part.rows.insert(part.rows.end(), d.glyphImage.rows.begin() + r * from,
-                             d.glyphImage.rows.begin() + r * from + to);
+            std::copy_n(d.glyphImage.rows.begin() + r * from, to, part.rows.begin() + r * to);
         putImage(d.penX, d.penY, part, PutMode::XorPut);
     } else {
         putImage(d.penX, d.penY, d.glyphImage, PutMode::XorPut);

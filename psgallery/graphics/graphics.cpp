@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pc/pc.hpp"
 #include "psgallery/graphics/font8x8.hpp"
@@ -76,7 +77,7 @@ void horizontalLine(int xa, int xb, int y, uint8_t k) {
         return;
     }
     row[first] = static_cast<uint8_t>((row[first] & keepLeft[xa % 4]) | (k & ~keepLeft[xa % 4]));
-    for (int i = first + 1; i < last; ++i) row[i] = k;
+    std::memset(row + first + 1, k, static_cast<size_t>(last - first - 1));
     row[last] = static_cast<uint8_t>((row[last] & keepRight[xb % 4]) | (k & ~keepRight[xb % 4]));
 }
 
@@ -88,19 +89,42 @@ void verticalLine(int x, int ya, int yb, uint8_t k) {
     yb = std::min(yb, clipBottom);
     constexpr uint8_t keepMasks[4] = {0x3F, 0xCF, 0xF3, 0xFC};
     const uint8_t keep = keepMasks[x % 4];
+    uint8_t* column = video() + x / 4;
     for (int y = ya; y <= yb; ++y) {
-        uint8_t& b = video()[rowStarts[y] + x / 4];
+        uint8_t& b = column[rowStarts[y]];
         b = static_cast<uint8_t>((b & keep) | (k & ~keep));
     }
 }
 
-void combine(uint8_t& d, uint8_t v, uint8_t m, PutMode mode) {
+template <PutMode mode>
+uint8_t combined(uint8_t d, uint8_t v, uint8_t m) {
+    if constexpr (mode == PutMode::CopyPut) return static_cast<uint8_t>((d & ~m) | (v & m));
+    if constexpr (mode == PutMode::InvertPut) return static_cast<uint8_t>((d & ~m) | (~v & m));
+    if constexpr (mode == PutMode::XorPut) return static_cast<uint8_t>(d ^ (v & m));
+    if constexpr (mode == PutMode::AndPut) return static_cast<uint8_t>(d & (v | ~m));
+    if constexpr (mode == PutMode::OrPut) return static_cast<uint8_t>(d | (v & m));
+}
+
+// One row of an image onto count screen bytes: the first and last under
+// their masks, the ones between whole, so the loop between is plain.
+template <PutMode mode>
+void putSpan(uint8_t* d, const uint8_t* v, int count, uint8_t firstMask, uint8_t lastMask) {
+    if (count == 1) {
+        d[0] = combined<mode>(d[0], v[0], static_cast<uint8_t>(firstMask & lastMask));
+        return;
+    }
+    d[0] = combined<mode>(d[0], v[0], firstMask);
+    for (int j = 1; j < count - 1; ++j) d[j] = combined<mode>(d[j], v[j], 0xFF);
+    d[count - 1] = combined<mode>(d[count - 1], v[count - 1], lastMask);
+}
+
+void putSpan(PutMode mode, uint8_t* d, const uint8_t* v, int count, uint8_t firstMask, uint8_t lastMask) {
     switch (mode) {
-    case PutMode::CopyPut: d = static_cast<uint8_t>((d & ~m) | (v & m)); break;
-    case PutMode::InvertPut: d = static_cast<uint8_t>((d & ~m) | (~v & m)); break;
-    case PutMode::XorPut: d = static_cast<uint8_t>(d ^ (v & m)); break;
-    case PutMode::AndPut: d = static_cast<uint8_t>(d & (v | ~m)); break;
-    case PutMode::OrPut: d = static_cast<uint8_t>(d | (v & m)); break;
+    case PutMode::CopyPut: putSpan<PutMode::CopyPut>(d, v, count, firstMask, lastMask); break;
+    case PutMode::InvertPut: putSpan<PutMode::InvertPut>(d, v, count, firstMask, lastMask); break;
+    case PutMode::XorPut: putSpan<PutMode::XorPut>(d, v, count, firstMask, lastMask); break;
+    case PutMode::AndPut: putSpan<PutMode::AndPut>(d, v, count, firstMask, lastMask); break;
+    case PutMode::OrPut: putSpan<PutMode::OrPut>(d, v, count, firstMask, lastMask); break;
     }
 }
 
@@ -155,30 +179,37 @@ void putImage(int x, int y, const ScreenImage& image, PutMode mode) {
     const int shift = 2 * (x % 4);
     const int firstColumn = x / 4;
     const int lastOffset = (x + width - 1) / 4 - firstColumn;
+    // Bytes past the screen's right edge are left out.
+    const int count = std::min(lastOffset + 1, 80 - firstColumn);
+    if (count <= 0) return;
     const uint8_t leftMask = leftMasks[x % 4];
-    const uint8_t rightMask = rightMasks[(x + width - 1) % 4];
+    const uint8_t lastMask = count == lastOffset + 1 ? rightMasks[(x + width - 1) % 4] : uint8_t{0xFF};
     const uint8_t lastSourceMask = widthMasks[width % 4];
+    uint8_t* screen = video();
+    std::array<uint8_t, 80> values{};
     for (int r = 0; r < height; ++r) {
         const int yy = y + r;
         // Images are kept on the screen by their callers; this only keeps
         // a wrong one from writing outside video memory.
         if (yy < 0 || yy > clipBottom) continue;
         const uint8_t* source = image.rows.data() + static_cast<size_t>(r) * sourceBytes;
-        uint8_t* row = video() + rowStarts[yy];
-        uint8_t carry = 0;
-        for (int j = 0; j <= lastOffset && firstColumn + j < 80; ++j) {
-            uint8_t s = 0;
-            if (j < sourceBytes) {
-                s = source[j];
-                if (j == sourceBytes - 1) s &= lastSourceMask;
+        // The row moved to the screen's pixel offset, its unused last bits
+        // cleared, nothing past its end.
+        const int held = std::min(count, sourceBytes);
+        if (shift == 0) {
+            std::memcpy(values.data(), source, static_cast<size_t>(held));
+            if (held == sourceBytes) values[held - 1] &= lastSourceMask;
+            std::fill(values.begin() + held, values.begin() + count, uint8_t{0});
+        } else {
+            uint8_t carry = 0;
+            for (int j = 0; j < count; ++j) {
+                uint8_t s = 0;
+                if (j < sourceBytes) s = j == sourceBytes - 1 ? source[j] & lastSourceMask : source[j];
+                values[j] = static_cast<uint8_t>((s >> shift) | carry);
+                carry = static_cast<uint8_t>(s << (8 - shift));
             }
-            const auto value = static_cast<uint8_t>((s >> shift) | carry);
-            carry = shift == 0 ? 0 : static_cast<uint8_t>(s << (8 - shift));
-            uint8_t mask = 0xFF;
-            if (j == 0) mask &= leftMask;
-            if (j == lastOffset) mask &= rightMask;
-            combine(row[firstColumn + j], value, mask, mode);
         }
+        putSpan(mode, screen + rowStarts[yy] + firstColumn, values.data(), count, leftMask, lastMask);
     }
 }
 
@@ -210,6 +241,7 @@ int textX() { return layer.x; }
 int textY() { return layer.y; }
 
 void writeText(std::string_view text) {
+    uint8_t* screen = video();
     for (const char ch : text) {
         const auto c = static_cast<uint8_t>(ch);
         if (c == 0) {
@@ -226,7 +258,7 @@ void writeText(std::string_view text) {
         for (int r = 0; r < 8; ++r) {
             const int yy = layer.y + r;
             if (yy < 0 || yy > clipBottom || column < 0) continue;
-            uint8_t* row = video() + rowStarts[yy];
+            uint8_t* row = screen + rowStarts[yy];
             row[column] = layer.nibbleTable[glyph[r] >> 4];
             if (column + 1 < 80) row[column + 1] = layer.nibbleTable[glyph[r] & 0x0F];
         }
