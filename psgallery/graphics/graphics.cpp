@@ -26,17 +26,15 @@ constexpr std::array<uint16_t, pc::cgaHeight> rowStarts = [] {
 
 constexpr std::array<uint8_t, 4> colourBytes{0x00, 0x55, 0xAA, 0xFF};
 
-// Each bit of a byte doubled into a 16-bit value.
-constexpr std::array<uint16_t, 256> doubledBits = [] {
-    std::array<uint16_t, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        uint16_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            if ((b >> i) & 1) v = static_cast<uint16_t>(v | (3u << (2 * i)));
-        table[b] = v;
-    }
-    return table;
-}();
+// Each bit of a byte doubled: bit i becomes bits 2i and 2i + 1. Worked out
+// rather than looked up, so widening a bitmap reads only the bitmap.
+constexpr uint16_t doubledBits(uint8_t b) {
+    uint32_t v = b;
+    v = (v | (v << 4)) & 0x0F0Fu;
+    v = (v | (v << 2)) & 0x3333u;
+    v = (v | (v << 1)) & 0x5555u;
+    return static_cast<uint16_t>(v | (v << 1));
+}
 
 struct Layer {
     bool hasEga = true;
@@ -55,7 +53,7 @@ void buildNibbleTable() {
     const uint8_t fg = colourBytes[layer.foreground & 3];
     const uint8_t bg = colourBytes[layer.background & 3];
     for (int n = 0; n < 16; ++n) {
-        const auto m = static_cast<uint8_t>(doubledBits[n]);
+        const auto m = static_cast<uint8_t>(doubledBits(static_cast<uint8_t>(n)));
         layer.nibbleTable[n] = static_cast<uint8_t>((bg & ~m) | (fg & m));
     }
 }
@@ -214,8 +212,21 @@ void putImage(int x, int y, const ScreenImage& image, PutMode mode) {
 }
 
 void expandBitmap(const uint8_t* source, uint8_t* destination, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint16_t v = doubledBits[source[i]];
+    // Four bytes in and eight out at a time: one access each way, not twelve.
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint8_t in[4];
+        uint8_t out[8];
+        std::memcpy(in, source + i, sizeof in);
+        for (int k = 0; k < 4; ++k) {
+            const uint16_t v = doubledBits(in[k]);
+            out[2 * k] = static_cast<uint8_t>(v >> 8);
+            out[2 * k + 1] = static_cast<uint8_t>(v & 0xFF);
+        }
+        std::memcpy(destination + 2 * i, out, sizeof out);
+    }
+    for (; i < count; ++i) {
+        const uint16_t v = doubledBits(source[i]);
         destination[2 * i] = static_cast<uint8_t>(v >> 8);
         destination[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
     }
