@@ -156,7 +156,17 @@ void clearScreen() { drawBox(0, 0, 319, 199, 0, true); }
 void drawBox(int x1, int y1, int x2, int y2, uint8_t colour, bool filled) {
     const uint8_t k = colourBytes[colour % 4];
     if (filled) {
-        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) horizontalLine(x1, x2, y, k);
+        const int top = std::max(std::min(y1, y2), clipTop);
+        const int bottom = std::min(std::max(y1, y2), clipBottom);
+        if (std::min(x1, x2) <= clipLeft && std::max(x1, x2) >= clipRight) {
+            // Whole rows: those of a bank lie end to end, so one fill a bank.
+            for (int first = top; first <= std::min(top + 1, bottom); ++first) {
+                const int rows = (bottom - first) / 2 + 1;
+                std::memset(video() + rowStarts[first], k, static_cast<size_t>(rows) * 80);
+            }
+            return;
+        }
+        for (int y = top; y <= bottom; ++y) horizontalLine(x1, x2, y, k);
         return;
     }
     horizontalLine(x1, x2, y1, k);
