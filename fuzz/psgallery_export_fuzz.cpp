@@ -17,10 +17,7 @@
 // unless something could not be exported. A failing disk gives status 1
 // and a message, and leaves only whole files under final names, no
 // temporary ones. The library is unchanged and no handle is left open.
-#include <fcntl.h>
 #include <png.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -75,33 +72,29 @@ std::set<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-// The export's stdout and stderr, kept from the fuzzer's own.
+// The export's stdout and stderr, taken from its stdio streams alone: the
+// descriptors stay the fuzzer's, so a sanitizer's report or libFuzzer's
+// own lines during an export still reach the log (glibc's stdout and
+// stderr are plain variables).
 struct Quiet {
-    int saved[2] = {-1, -1};
-    int files[2] = {-1, -1};
+    FILE* saved[2] = {stdout, stderr};
+    char* buffers[2] = {nullptr, nullptr};
+    size_t sizes[2] = {0, 0};
     Quiet() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int i = 0; i < 2; ++i) {
-            files[i] = memfd_create("export-output", MFD_CLOEXEC);
-            saved[i] = dup(1 + i);
-            dup2(files[i], 1 + i);
-        }
+        FILE* streams[2];
+        for (int i = 0; i < 2; ++i) streams[i] = open_memstream(&buffers[i], &sizes[i]);
+        check(streams[0] != nullptr && streams[1] != nullptr, "no memory stream for the export's output");
+        stdout = streams[0];
+        stderr = streams[1];
     }
     // What stderr took; the streams restored.
     std::string end() {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        for (int i = 0; i < 2; ++i) {
-            dup2(saved[i], 1 + i);
-            close(saved[i]);
-        }
-        std::string err;
-        char buffer[4096];
-        lseek(files[1], 0, SEEK_SET);
-        for (ssize_t n; (n = read(files[1], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(n));
-        close(files[0]);
-        close(files[1]);
+        FILE* streams[2] = {stdout, stderr};
+        stdout = saved[0];
+        stderr = saved[1];
+        for (FILE* stream : streams) std::fclose(stream);
+        std::string err(buffers[1], sizes[1]);
+        for (char* buffer : buffers) std::free(buffer);
         return err;
     }
 };
