@@ -29,12 +29,8 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 0; }
 done
 [ -x "$program" ] && [ -x "$samples" ] || { echo "not built: $program"; exit 0; }
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-trap '[ -n "$program_pid" ] && kill $program_pid 2>/dev/null; [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../tests/xvfb_lib.sh"
-start_xvfb "$work" || exit 1
+xvfb_setup program_pid
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$samples" "$work"
 (cd "$work" && exec "$program") >/dev/null 2>&1 &

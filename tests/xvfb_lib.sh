@@ -1,6 +1,9 @@
 # Shared by the scripts that run psgallery's real window: an X server of
-# their own. Source it, then `start_xvfb DIR`: it starts Xvfb on a free
-# display, sets xvfb_pid and exports DISPLAY; false when no server came up.
+# their own. Source it, then `xvfb_setup [VAR...]`: a scratch folder in
+# $work and a server in it (xvfb_pid, DISPLAY exported); on exit the
+# processes whose pids the named variables hold are ended, then the server,
+# and the folder removed. It exits 1 when no server came up. `start_xvfb DIR`
+# starts one more server on a display of its own.
 start_xvfb() {
     local dir=$1 display="" _
     # Xvfb picks a free display number itself and writes it to fd 3;
@@ -14,4 +17,22 @@ start_xvfb() {
     done
     [ -n "$display" ] || { echo "Xvfb did not start"; cat "$dir/xvfb.log"; return 1; }
     export DISPLAY=":$display"
+}
+
+xvfb_setup() {
+    local name
+    work=$(mktemp -d)
+    xvfb_pid=""
+    xvfb_ended_on_exit=("$@" xvfb_pid)
+    for name in "$@"; do printf -v "$name" ''; done
+    trap xvfb_cleanup EXIT
+    start_xvfb "$work" || exit 1
+}
+
+xvfb_cleanup() {
+    local name
+    for name in "${xvfb_ended_on_exit[@]}"; do
+        if [ -n "${!name:-}" ]; then kill "${!name}" 2>/dev/null; fi
+    done
+    rm -rf "$work"
 }

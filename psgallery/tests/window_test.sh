@@ -10,15 +10,8 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../tests/xvfb_lib.sh"
+xvfb_setup program_pid
 
 # wait_for_exit: up to 5 s for the program to end; status is its exit status
 # (empty while it runs on), and program_pid is cleared once it has ended.
@@ -40,8 +33,6 @@ find_window() {
 }
 
 
-source "$(dirname "$0")/../../tests/xvfb_lib.sh"
-start_xvfb "$work" || exit 1
 export SDL_AUDIODRIVER=dummy
 # The X and D-Bus client libraries keep allocations to the end; the leak
 # check of our own code is the headless tests'.

@@ -9,20 +9,11 @@ samples=$(realpath "$2")
 for tool in Xvfb xterm import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
-work=$(mktemp -d)
-xvfb_pid=""
-xterm_pid=""
-cleanup() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/../../../tests/xvfb_lib.sh"
-start_xvfb "$work" || exit 1
+xvfb_setup xterm_pid
 cp -r "$samples" "$work/clipart"
 
-[ -n "${KEEP_SHOT:-}" ] && trap 'cp "$work/shot.png" "$KEEP_SHOT"; cleanup' EXIT
+[ -n "${KEEP_SHOT:-}" ] && trap 'cp "$work/shot.png" "$KEEP_SHOT"; xvfb_cleanup' EXIT
 xterm -ti vt340 -bg black -fg grey -geometry 120x50+0+0 -xrm 'XTerm*internalBorder: 0' \
   -e sh -c "cd '$work/clipart' && exec '$program' --terminal" >"$work/xterm.log" 2>&1 &
 xterm_pid=$!
