@@ -221,6 +221,17 @@ void putImage(int x, int y, const ScreenImage& image, PutMode mode) {
     }
 }
 
+namespace {
+
+// A one-bit byte as two screen bytes, leftmost pixel first.
+void widen(uint8_t bits, uint8_t* out) {
+    const uint16_t v = doubledBits(bits);
+    out[0] = static_cast<uint8_t>(v >> 8);
+    out[1] = static_cast<uint8_t>(v & 0xFF);
+}
+
+}  // namespace
+
 void expandBitmap(const uint8_t* source, uint8_t* destination, int count) {
     // Four bytes in and eight out at a time: one access each way, not twelve.
     int i = 0;
@@ -228,18 +239,10 @@ void expandBitmap(const uint8_t* source, uint8_t* destination, int count) {
         uint8_t in[4];
         uint8_t out[8];
         std::memcpy(in, source + i, sizeof in);
-        for (int k = 0; k < 4; ++k) {
-            const uint16_t v = doubledBits(in[k]);
-            out[2 * k] = static_cast<uint8_t>(v >> 8);
-            out[2 * k + 1] = static_cast<uint8_t>(v & 0xFF);
-        }
+        for (int k = 0; k < 4; ++k) widen(in[k], out + 2 * k);
         std::memcpy(destination + 2 * i, out, sizeof out);
     }
-    for (; i < count; ++i) {
-        const uint16_t v = doubledBits(source[i]);
-        destination[2 * i] = static_cast<uint8_t>(v >> 8);
-        destination[2 * i + 1] = static_cast<uint8_t>(v & 0xFF);
-    }
+    for (; i < count; ++i) widen(source[i], destination + 2 * i);
 }
 
 void setTextColours(uint8_t foreground, uint8_t background) {
