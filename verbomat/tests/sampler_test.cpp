@@ -1,5 +1,7 @@
 // The sampler over small texts, and the syllable count over single words.
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "pc/dos_faults.hpp"
 #include "test_support.hpp"
@@ -72,10 +74,12 @@ TEST_P(Sampling, CountsAndOutcome) {
     SampleOutcome outcome = SampleOutcome::Complete;
     SampleCounts counts;
     pc::headless::run([&] {
-        const pc::dos::Handle h = pc::dos::open(folder.dir() + "sample.txt", pc::dos::OpenMode::Read);
-        static TextReader reader;
-        attachReader(reader, h);
-        outcome = sampleDocument(reader, c.kind, counts);
+        pc::dos::Handle h = pc::dos::open(folder.dir() + "sample.txt", pc::dos::OpenMode::Read);
+        TextReader reader;
+        attachReader(reader, dosSource(h));
+        Sampler sampler;
+        outcome = sampleDocument(sampler, reader, only(c.kind));
+        counts = countsFor(sampler, c.kind);
         pc::dos::close(h);
     });
     EXPECT_EQ(outcome, c.outcome);
@@ -113,17 +117,24 @@ TEST(Words, OnlyTheSpaceSeparates) {
 
 // The engine alone, no screen: a stop check ends the sampling, and a read
 // that fails is the result, its code left for the caller to show.
+Evaluation evaluated(pc::dos::Handle h, EvaluationKind kind, StopCheck stopCheck = nullptr) {
+    TextReader reader;
+    attachReader(reader, dosSource(h));
+    Sampler sampler;
+    return evaluateDocument(sampler, reader, kind, stopCheck);
+}
+
 TEST(Evaluation, StopCheckAndReadFailure) {
     TempFolder folder;
     testing::write(folder, "long.txt", testing::tenWordSentences(30) + "\n");
     pc::dos::Handle h = pc::dos::open(folder.dir() + "long.txt", pc::dos::OpenMode::Read);
-    Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+    Evaluation e = evaluated(h, EvaluationKind::ReadingEase);
     pc::dos::close(h);
     EXPECT_EQ(e.outcome, SampleOutcome::Complete);
-    EXPECT_EQ(e.scores.readingEaseScore, 89);
+    EXPECT_EQ(e.scores[EvaluationKind::ReadingEase].score, 89);
 
     h = pc::dos::open(folder.dir() + "long.txt", pc::dos::OpenMode::Read);
-    e = evaluateDocument(h, EvaluationKind::ReadingEase, [] { return true; });
+    e = evaluated(h, EvaluationKind::ReadingEase, [] { return true; });
     pc::dos::close(h);
     EXPECT_EQ(e.outcome, SampleOutcome::TooShort);
     EXPECT_LT(e.counts.words, sampleWords);
@@ -132,7 +143,7 @@ TEST(Evaluation, StopCheckAndReadFailure) {
     // fails.
     h = pc::dos::open("/proc/self/mem", pc::dos::OpenMode::Read);
     ASSERT_NE(h, pc::dos::noHandle);
-    e = evaluateDocument(h, EvaluationKind::Negativity);
+    e = evaluated(h, EvaluationKind::Negativity);
     EXPECT_EQ(e.outcome, SampleOutcome::ReadFailed);
     EXPECT_NE(pc::dos::takeError(), 0);
     pc::dos::close(h);
@@ -150,13 +161,53 @@ TEST(Evaluation, ReadFailingAtTheEndIsTheResult) {
         faults::reset();
         if (failing) faults::failCall(faults::Call::Read, 2, EIO);
         const pc::dos::Handle h = pc::dos::open(folder.dir() + "end.txt", pc::dos::OpenMode::Read);
-        const Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+        const Evaluation e = evaluated(h, EvaluationKind::ReadingEase);
         EXPECT_EQ(faults::injectedCount(), failing ? 1 : 0);
         faults::reset();
         EXPECT_EQ(e.outcome, failing ? SampleOutcome::ReadFailed : SampleOutcome::TooShort);
         EXPECT_EQ(pc::dos::takeError() != 0, failing);
         pc::dos::close(h);
     }
+}
+
+// One sample counts for every measure at once, each getting what it would
+// get alone; and two samplers run side by side, neither touching the other.
+TEST(Evaluation, OneSampleServesEveryMeasure) {
+    const std::string text = "I never said no to you. " + testing::tenWordSentences(11) + "\n";
+    struct Memory {
+        std::string_view bytes;
+        size_t at = 0;
+    };
+    const auto read = [](void* context, uint8_t* into, int32_t count) -> int32_t {
+        Memory& m = *static_cast<Memory*>(context);
+        const size_t n = std::min(static_cast<size_t>(count), m.bytes.size() - m.at);
+        std::copy_n(m.bytes.data() + m.at, n, into);
+        m.at += n;
+        return static_cast<int32_t>(n);
+    };
+    Memory together{text};
+    TextReader reader;
+    attachReader(reader, {read, &together});
+    Sampler sampler;
+    const Evaluations all = evaluateDocument(sampler, reader, allMeasures());
+    // It stopped after the space that followed the sentence making 100 words.
+    EXPECT_EQ(sampler.end.offset, 24 + 10 * 42);
+    EXPECT_EQ(sampler.end.byteBefore, ' ');
+    for (const MeasureRow& row : measureTable) {
+        Memory alone{text};
+        TextReader otherReader;
+        attachReader(otherReader, {read, &alone});
+        Sampler other;
+        const Evaluation e = evaluateDocument(other, otherReader, row.kind);
+        const Evaluation& shared = all[indexOf(row.kind)];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(shared.outcome, SampleOutcome::Complete);
+        EXPECT_EQ(std::memcmp(&shared.counts, &e.counts, sizeof e.counts), 0);
+        EXPECT_EQ(shared.scores[row.kind].score, e.scores[row.kind].score);
+    }
+    EXPECT_EQ(all[indexOf(EvaluationKind::HumanInterest)].counts.personalWords, 2);
+    EXPECT_EQ(all[indexOf(EvaluationKind::HumanInterest)].counts.negativeWords, 0);
+    EXPECT_EQ(all[indexOf(EvaluationKind::Negativity)].counts.negativeWords, 3);
 }
 
 }  // namespace

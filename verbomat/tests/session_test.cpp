@@ -812,6 +812,21 @@ TEST_F(Session, StartsWithTheDocumentGiven) {
     r = sessionFrom({folder.dir(), "missing.txt"});
     EXPECT_TRUE(shows("File not selected.")) << r.failure;
 
+    // Something there that is not a regular file: refused unopened (a FIFO
+    // would wait for a writer) with the access message, never "Not Found"
+    // or a drive to insert.
+    ASSERT_EQ(mkfifo((folder.dir() + "pipe").c_str(), 0600), 0);
+    const int socketFd = testing::boundSocket(folder.dir() + "socket");
+    ASSERT_GE(socketFd, 0);
+    for (const char* special : {"pipe", "socket"}) {
+        pc::headless::install();
+        keys({Enter});
+        r = sessionFrom({folder.dir(), special});
+        EXPECT_NE(testing::row(24).find("Access denied to File " + std::string(special) + "."), std::string::npos)
+            << r.failure;
+    }
+    close(socketFd);
+
     // A directory: the picker lists it; Quit goes back to where it began.
     std::filesystem::create_directory(folder.path / "sub");
     testing::write(folder, "sub/inner.txt", "x");
