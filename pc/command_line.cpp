@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/utf8.hpp"
+
 namespace pc {
 
 namespace {
@@ -113,31 +115,18 @@ std::string escapeControls(std::string_view text) {
             continue;
         }
         // A whole UTF-8 sequence is kept, unless it is a C1 control (U+0080..U+009F).
-        size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        bool valid = length > 0 && byte < 0xF5 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (valid && length == 3) {
-            auto second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second >= 0xA0);
-        }
-        if (valid && length == 4) {
-            auto second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second >= 0x90);
-        }
-        if (valid && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            hex(byte);
-            hex(static_cast<unsigned char>(text[i + 1]));
-            i += 2;
-            continue;
-        }
-        if (!valid) {
+        const utf8::Decoded d = utf8::decode(text, i);
+        if (d.status != utf8::Status::Valid) {
             hex(byte);
             ++i;
             continue;
         }
-        out.append(text.substr(i, length));
-        i += length;
+        if (d.codePoint < 0xA0) {
+            for (size_t k = 0; k < d.length; ++k) hex(static_cast<unsigned char>(text[i + k]));
+        } else {
+            out.append(text.substr(i, d.length));
+        }
+        i += d.length;
     }
     return out;
 }
