@@ -1,5 +1,12 @@
 #include "verbomat/engine/text_reader.hpp"
 
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 namespace verbomat {
 
 namespace {
@@ -16,11 +23,58 @@ int32_t readDos(void* context, uint8_t* into, int32_t count) {
     return got;
 }
 
-void makeBytes(TextReader& reader, std::initializer_list<uint8_t> bytes) {
+// The first of the bytes; the others wait in the reader.
+uint8_t makeBytes(TextReader& reader, std::string_view bytes) {
     reader.madeCount = 0;
-    for (const uint8_t b : bytes) reader.made[reader.madeCount++] = b;
+    for (const char b : bytes) reader.made[reader.madeCount++] = static_cast<uint8_t>(b);
     reader.madeAt = 1;
+    return reader.made[0];
 }
+
+// Typographic forms as a typist wrote them on the PC.
+struct Plain {
+    char32_t from;
+    std::string_view to;
+};
+constexpr Plain plainForms[] = {
+    {0x2018, "'"},  {0x2019, "'"},  {0x201B, "'"},  {0x2032, "'"},  {0x201C, "\""}, {0x201D, "\""},
+    {0x201E, "\""}, {0x2033, "\""}, {0x2012, "-"},  {0x2013, "-"},  {0x2212, "-"},  {0x2014, "--"},
+    {0x2015, "--"}, {0x2026, "..."}, {0x00A0, " "},  {0x1680, " "},  {0x202F, " "},  {0x205F, " "},
+    {0x3000, " "}};
+
+std::string_view plainFormOf(char32_t cp) {
+    if (cp >= 0x2000 && cp <= 0x200A) return " ";  // the typographic spaces
+    for (const Plain& p : plainForms) {
+        if (p.from == cp) return p.to;
+    }
+    return {};
+}
+
+// A partial sequence at the end of the block: its bytes moved to the front
+// and the block filled up behind them.
+void completeSequence(TextReader& reader) {
+    if (reader.exhausted) return;
+    const int32_t kept = reader.blockLength - reader.blockPosition;
+    std::memmove(reader.block.data(), reader.block.data() + reader.blockPosition, static_cast<size_t>(kept));
+    reader.blockOffset += reader.blockPosition;
+    reader.blockPosition = 0;
+    reader.blockLength = kept;
+    const int32_t got = reader.source.read(reader.source.context, reader.block.data() + kept, readerBlockBytes - kept);
+    if (got <= 0) {
+        reader.exhausted = true;
+        reader.errorPending = got < 0;
+        return;
+    }
+    reader.blockLength += got;
+}
+
+pc::utf8::Decoded decodeHere(const TextReader& reader) {
+    const std::string_view rest(reinterpret_cast<const char*>(reader.block.data()) + reader.blockPosition,
+                                static_cast<size_t>(reader.blockLength - reader.blockPosition));
+    return pc::utf8::decode(rest);
+}
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -52,6 +106,24 @@ bool refill(TextReader& reader) {
         return false;
     }
     reader.blockLength = got;
+    // A byte-order mark at the very start is no text.
+    if (reader.blockOffset == 0) {
+        while (reader.blockLength < 3 && std::string_view(byteOrderMark).starts_with(std::string_view(
+                                             reinterpret_cast<const char*>(reader.block.data()),
+                                             static_cast<size_t>(reader.blockLength)))) {
+            const int32_t more = reader.source.read(reader.source.context, reader.block.data() + reader.blockLength,
+                                                    readerBlockBytes - reader.blockLength);
+            if (more <= 0) break;
+            reader.blockLength += more;
+        }
+        if (std::string_view(reinterpret_cast<const char*>(reader.block.data()),
+                             static_cast<size_t>(reader.blockLength))
+                .starts_with(byteOrderMark)) {
+            reader.blockPosition = 3;
+            reader.byteBefore = 0xBF;
+            return refill(reader);
+        }
+    }
     return true;
 }
 
@@ -60,13 +132,30 @@ TextPosition positionOf(const TextReader& reader) {
 }
 
 uint8_t readMadeByte(TextReader& reader) {
-    const uint8_t byte = reader.block[static_cast<size_t>(reader.blockPosition++)];
-    reader.byteBefore = byte;
+    const uint8_t byte = reader.block[static_cast<size_t>(reader.blockPosition)];
     if (byte == 10) {
-        makeBytes(reader, {13, 10});
-        return 13;
+        ++reader.blockPosition;
+        reader.byteBefore = byte;
+        return makeBytes(reader, "\r\n");
     }
-    return byte;
+    pc::utf8::Decoded sequence = decodeHere(reader);
+    while (sequence.status == pc::utf8::Status::Incomplete && !reader.exhausted) {
+        completeSequence(reader);
+        sequence = decodeHere(reader);
+    }
+    if (sequence.status != pc::utf8::Status::Valid) {
+        // Not UTF-8: the byte as it is, as a Latin-1 or CP437 file has it.
+        ++reader.blockPosition;
+        reader.byteBefore = byte;
+        return byte;
+    }
+    reader.blockPosition += sequence.length;
+    reader.byteBefore = reader.block[static_cast<size_t>(reader.blockPosition - 1)];
+    if (const std::string_view plain = plainFormOf(sequence.codePoint); !plain.empty()) return makeBytes(reader, plain);
+    // A character of the code page's own, not one of the glyphs it shows for
+    // control codes.
+    const uint8_t cp437 = pc::cp437::fromUnicode(sequence.codePoint);
+    return cp437 >= 32 && cp437 != 127 ? cp437 : static_cast<uint8_t>('?');
 }
 
 int32_t skipControlBytes(TextReader& reader) {

@@ -170,21 +170,72 @@ TEST(Evaluation, ReadFailingAtTheEndIsTheResult) {
     }
 }
 
+// Bytes from memory, at most `step` at a time.
+struct Memory {
+    std::string_view bytes;
+    size_t step = 65536;
+    size_t at = 0;
+};
+
+int32_t readMemory(void* context, uint8_t* into, int32_t count) {
+    Memory& m = *static_cast<Memory*>(context);
+    const size_t n = std::min({static_cast<size_t>(count), m.step, m.bytes.size() - m.at});
+    std::copy_n(m.bytes.data() + m.at, n, into);
+    m.at += n;
+    return static_cast<int32_t>(n);
+}
+
+Evaluations evaluatedText(std::string_view text, size_t step) {
+    Memory memory{text, step};
+    TextReader reader;
+    attachReader(reader, {readMemory, &memory});
+    Sampler sampler;
+    return evaluateDocument(sampler, reader, allMeasures());
+}
+
+// UTF-8 text reads as the same text typed on the PC: each pair gives the
+// same counts for every measure, its sequences whole in one block or cut
+// across reads of one byte.
+TEST(Sampling, Utf8ReadsAsThePlainText) {
+    const std::string filler = " " + testing::tenWordSentences(9) + "\n";
+    std::string longDashes;
+    for (int i = 0; i < 40; ++i) longDashes += "one\u2014two ";
+    const std::pair<std::string, std::string> pairs[] = {
+        {"I don\u2019t know. She said \u201cno\u201d to me. It\u2019s fine\u2026 Isn\u2018t it\u203a",
+         "I don't know. She said \"no\" to me. It's fine... Isn't it?"},
+        {"Wait \u2014 what now? A \u2013 b \u2212 c \u2012 d \u2015 e.", "Wait -- what now? A - b - c - d -- e."},
+        {"Caf\u00e9 au lait\u00a0here\u2009and\u3000there \u2032x\u2033.", "Caf\x82 au lait here and there 'x\"."},
+        {"\xEF\xBB\xBFThe cost was 10\u20ac today.", "The cost was 10? today."},
+        {"Latin-1 caf\xe9 \xC4\xBF stays.", "Latin-1 caf\xe9 \xC4\xBF stays."},
+        // The byte limit of a sentence counts the bytes the sampler reads.
+        {longDashes + "end.", [] {
+             std::string s;
+             for (int i = 0; i < 40; ++i) s += "one--two ";
+             return s + "end.";
+         }()},
+    };
+    for (const auto& [utf8, plain] : pairs) {
+        SCOPED_TRACE(plain);
+        const Evaluations expected = evaluatedText(plain + filler, 65536);
+        for (const size_t step : {size_t{65536}, size_t{1}}) {
+            const Evaluations got = evaluatedText(utf8 + filler, step);
+            for (const MeasureRow& row : measureTable) {
+                const size_t k = indexOf(row.kind);
+                EXPECT_EQ(got[k].outcome, expected[k].outcome) << row.name << " " << step;
+                EXPECT_EQ(std::memcmp(&got[k].counts, &expected[k].counts, sizeof got[k].counts), 0)
+                    << row.name << " " << step << ": " << got[k].counts.words << " words, "
+                    << got[k].counts.syllables << " syllables, " << expected[k].counts.words << " words, "
+                    << expected[k].counts.syllables << " syllables";
+            }
+        }
+    }
+}
+
 // One sample counts for every measure at once, each getting what it would
 // get alone; and two samplers run side by side, neither touching the other.
 TEST(Evaluation, OneSampleServesEveryMeasure) {
     const std::string text = "I never said no to you. " + testing::tenWordSentences(11) + "\n";
-    struct Memory {
-        std::string_view bytes;
-        size_t at = 0;
-    };
-    const auto read = [](void* context, uint8_t* into, int32_t count) -> int32_t {
-        Memory& m = *static_cast<Memory*>(context);
-        const size_t n = std::min(static_cast<size_t>(count), m.bytes.size() - m.at);
-        std::copy_n(m.bytes.data() + m.at, n, into);
-        m.at += n;
-        return static_cast<int32_t>(n);
-    };
+    const auto read = readMemory;
     Memory together{text};
     TextReader reader;
     attachReader(reader, {read, &together});
