@@ -2,6 +2,7 @@
 
 #include "pc/command_line.hpp"
 #include "pc/dos.hpp"
+#include "pc/utf8.hpp"
 #include "verbomat/engine/comment.hpp"
 #include "verbomat/engine/error_messages.hpp"
 #include "verbomat/engine/evaluation.hpp"
@@ -34,23 +35,11 @@ struct Sequence {
     size_t length = 1;
 };
 
-// The well-formed sequence at text[i]: 1-4 bytes, no overlong form, no
-// surrogate, nothing past U+10FFFF.
+// The well-formed sequence at text[i], or its first byte alone.
 Sequence sequenceAt(std::string_view text, size_t i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) return {true, byte, 1};
-    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-    bool valid = length > 0 && byte <= 0xF4 && i + length <= text.size();
-    char32_t code = valid ? byte & (0x7F >> length) : 0;
-    for (size_t k = 1; valid && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        valid = (next & 0xC0) == 0x80;
-        code = code << 6 | (next & 0x3F);
-    }
-    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && code >= smallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!valid) return {};
-    return {true, code, length};
+    const pc::utf8::Decoded d = pc::utf8::decode(text, i);
+    if (d.status != pc::utf8::Status::Valid) return {};
+    return {true, d.codePoint, d.length};
 }
 
 // Unicode's format characters (category Cf): invisible, and some of them

@@ -74,7 +74,6 @@ pc::utf8::Decoded decodeHere(const TextReader& reader) {
     return pc::utf8::decode(rest);
 }
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -106,24 +105,6 @@ bool refill(TextReader& reader) {
         return false;
     }
     reader.blockLength = got;
-    // A byte-order mark at the very start is no text.
-    if (reader.blockOffset == 0) {
-        while (reader.blockLength < 3 && std::string_view(byteOrderMark).starts_with(std::string_view(
-                                             reinterpret_cast<const char*>(reader.block.data()),
-                                             static_cast<size_t>(reader.blockLength)))) {
-            const int32_t more = reader.source.read(reader.source.context, reader.block.data() + reader.blockLength,
-                                                    readerBlockBytes - reader.blockLength);
-            if (more <= 0) break;
-            reader.blockLength += more;
-        }
-        if (std::string_view(reinterpret_cast<const char*>(reader.block.data()),
-                             static_cast<size_t>(reader.blockLength))
-                .starts_with(byteOrderMark)) {
-            reader.blockPosition = 3;
-            reader.byteBefore = 0xBF;
-            return refill(reader);
-        }
-    }
     return true;
 }
 
@@ -149,8 +130,11 @@ uint8_t readMadeByte(TextReader& reader) {
         reader.byteBefore = byte;
         return byte;
     }
+    const bool atStart = reader.blockOffset + reader.blockPosition == 0;
     reader.blockPosition += sequence.length;
     reader.byteBefore = reader.block[static_cast<size_t>(reader.blockPosition - 1)];
+    // A byte-order mark at the very start is no text.
+    if (atStart && sequence.codePoint == 0xFEFF) return readTextByte(reader);
     if (const std::string_view plain = plainFormOf(sequence.codePoint); !plain.empty()) return makeBytes(reader, plain);
     // A character of the code page's own, not one of the glyphs it shows for
     // control codes.
