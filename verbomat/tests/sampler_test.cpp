@@ -231,6 +231,28 @@ TEST(Sampling, Utf8ReadsAsThePlainText) {
     }
 }
 
+// A read that fails while a sequence cut at the end of a block is being
+// completed is the result, as any failed read is.
+TEST(Sampling, AFailedReadInsideACutSequenceIsTheResult) {
+    for (const std::string_view start : {"\xEF", "\xEF\xBB", "Hello \xE2\x80"}) {
+        struct Failing {
+            std::string_view first;
+            int reads = 0;
+        } source{start};
+        const auto read = [](void* context, uint8_t* into, int32_t count) -> int32_t {
+            Failing& f = *static_cast<Failing*>(context);
+            if (f.reads++ > 0) return -1;
+            const size_t n = std::min(static_cast<size_t>(count), f.first.size());
+            std::copy_n(f.first.data(), n, into);
+            return static_cast<int32_t>(n);
+        };
+        TextReader reader;
+        attachReader(reader, {read, &source});
+        Sampler sampler;
+        EXPECT_EQ(evaluateDocument(sampler, reader, allMeasures())[0].outcome, SampleOutcome::ReadFailed) << start;
+    }
+}
+
 // One sample counts for every measure at once, each getting what it would
 // get alone; and two samplers run side by side, neither touching the other.
 TEST(Evaluation, OneSampleServesEveryMeasure) {
