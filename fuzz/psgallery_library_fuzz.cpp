@@ -37,11 +37,10 @@ void viewAs(psgallery::PsFileType type, uint8_t flags, const Bytes& names, const
     const PsFileKind& kind = kindOf(type);
     const std::string listed =
         "F" + (small ? inSmallLetters(kind.listedExtension) : std::string(kind.listedExtension));
-    const bool listedIsNames = type == PsFileType::OldPs;
-    const std::string_view companionExtension = listedIsNames ? kind.dataExtension : kind.nameExtension;
+    const std::string_view other = companionExtension(kind);
     // A missing companion would be looked for in the listed file's case.
-    const std::string companion =
-        "F" + (lone && small ? inSmallLetters(companionExtension) : std::string(companionExtension));
+    const std::string companion = "F" + (lone && small ? inSmallLetters(other) : std::string(other));
+    const bool listedIsNames = sameLetters(other, kind.dataExtension);
     const Bytes& listedBytes = listedIsNames ? names : pictures;
     const Bytes& companionBytes = listedIsNames ? pictures : names;
 

@@ -87,9 +87,8 @@ void view(const std::string& folder, psgallery::PsFileType type, const Bytes& by
     using namespace psgallery;
     const PsFileKind& kind = kindOf(type);
     const std::string listed = "SOAK" + std::string(kind.listedExtension);
-    std::string companion;
-    if (type == PsFileType::OldPs) companion = "SOAK" + std::string(kind.dataExtension);
-    else if (isPictureLibrary(type)) companion = "SOAK" + std::string(kind.nameExtension);
+    const std::string companion =
+        companionExtension(kind).empty() ? std::string() : "SOAK" + std::string(companionExtension(kind));
     if (!writeCopy(folder + listed, bytes) || (!companion.empty() && !writeCopy(folder + companion, bytes))) {
         fail(tally, original, "cannot write the copy");
         return;

@@ -8,6 +8,7 @@
 
 #include "psgallery/export/png_file.hpp"
 #include "psgallery/formats/library_file.hpp"
+#include "psgallery/formats/ps_font.hpp"
 
 namespace psgallery {
 
@@ -35,6 +36,13 @@ struct ExportPlan {
     int held = 0;           // pictures or characters found
 };
 ExportPlan planExport(const LibraryChoice& choice);
+
+// The size of a regular file, looked at before it is opened (opening a FIFO
+// would wait for a writer); -1 with the reason when it is none.
+int32_t regularFileSize(const std::string& path, std::string& reason);
+// Every character wider than one pixel as running text, as the font page
+// sets it, on one sheet 320 pixels wide: whole bytes drawn, ink black.
+InkBitmap characterSheet(const PsFont& font);
 
 // The whole command: writes the plan into targetDirectory (empty: a folder
 // named after the base name in the current directory, made when missing).

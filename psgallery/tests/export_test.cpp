@@ -81,7 +81,7 @@ void writeLibrary(const std::string& dir, const std::string& base, PsFileType ty
     const int count = static_cast<int>(captions.size());
     Bytes data;
     if (kind.headerSize != 0) data = testing::libraryHeader(static_cast<uint16_t>(headerCount < 0 ? count : headerCount));
-    const Bytes records = testing::pictureRecords(count, kind.recordSize, kind.bitmapOffset);
+    const Bytes records = testing::pictureRecords(count, kind.recordSize, testing::bitmapOffsetOf(type));
     data.insert(data.end(), records.begin(), records.end());
     Bytes names;
     for (const std::string& caption : captions) {
@@ -153,7 +153,7 @@ TEST_F(Export, TheFileALibraryIsNamedBy) {
         {"BOTH.POG", Problem::None, "BOTH.POG", NewPs},       {"BOTH.PNG", Problem::None, "BOTH.PNG", HiresPs},
         {"BOTH.PNM", Problem::Ambiguous, "BOTH.POG", NewPs},  {"hires.PNM", Problem::None, "hires.PNG", HiresPs},
         {"SHAPE.SDR", Problem::None, "SHAPE.SHP", PMaster},   {"SHAPE.SHP", Problem::None, "SHAPE.SHP", PMaster},
-        {"F.PNF", Problem::None, "F.PNF", NewPsFont},         {"LONE.PNM", Problem::Missing, "LONE.POG", NewPs},
+        {"F.PNF", Problem::None, "F.PNF", NewPsFont},         {"LONE.PNM", Problem::NoPictures, "LONE.POG", NewPs},
         {"photo.png", Problem::PngImage, "photo.png", HiresPs}, {"notes.txt", Problem::NotPs, "", None},
         {"GONE.NAM", Problem::Missing, "", None},
     };

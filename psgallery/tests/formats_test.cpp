@@ -95,10 +95,13 @@ TEST_F(Formats, RecordsLieWhereTheirFormatPutsThem) {
         testing::writeBytes(dir + c.name, bytes);
         LibraryFile file = openLibraryFile(dir + c.name, 16);
         readRecord(file, c.n);
+        // A data file's record as its picture, a name file's as it stands.
+        const PsBitmap picture = pictureOf(file);
+        const uint8_t* got = file.kind != None ? picture.data() : file.data();
         const int available = std::min<int>(c.size, 2000 - c.firstByte);
         for (int i = 0; i < c.size; ++i) {
             const uint8_t expected = i < available ? bytes[c.firstByte + i] : 0;
-            ASSERT_EQ(file.data()[i], expected) << c.name << " byte " << i;
+            ASSERT_EQ(got[i], expected) << c.name << " byte " << i;
         }
         closeLibraryFile(file);
     }
