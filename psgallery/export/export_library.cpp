@@ -25,46 +25,24 @@ void complain(const std::string& message) { std::fprintf(stderr, "psgallery: %s\
 
 void planPictures(const LibraryChoice& choice, ExportPlan& plan) {
     plan.what = "pictures";
-    const std::string dataPath = dataPathOf(choice.directory, choice.listedName, choice.type);
-    std::string reason;
-    const int32_t size = regularFileSize(dataPath, reason);
-    if (size < 0) {
-        plan.failure = shown(dataPath) + ": " + reason;
-        return;
-    }
-    ImageLibrary library = openImageLibrary(choice.directory, choice.listedName, choice.type);
-    const PsFileKind& kind = kindOf(choice.type);
-    const int32_t records = std::max(0, size - kind.headerSize) / kind.recordSize;
-    // Every picture the file holds, past the screens' 16-bit count too.
-    const int32_t counted = countAllRecords(library.pictures);
-    const int32_t count = std::min(counted, records);
-    if (kind.headerSize != 0 && size < kind.headerSize && size > 0)
-        plan.shortfall = shown(dataPath) + ": too short to hold its header";
-    else if (counted > records)
-        plan.shortfall = shown(dataPath) + ": short: its header counts " + std::to_string(counted) +
-                         " pictures, the file holds " + std::to_string(records);
-    else if (kind.headerSize == 0 && size % kind.recordSize != 0)
-        plan.shortfall = shown(dataPath) + ": ends in a partial picture, left out";
-    plan.items.reserve(static_cast<size_t>(count));
-    for (int32_t n = 1; n <= count; ++n) {
+    OpenedPictures opened = openPictures(choice);
+    plan.failure = opened.failure;
+    plan.shortfall = opened.shortfall;
+    ImageLibrary& library = opened.library;
+    plan.items.reserve(static_cast<size_t>(opened.held));
+    for (int32_t n = 1; n <= opened.held; ++n) {
         readRecord(library.names, n);
         const std::string caption = captionOf(library.names.data());
         readRecord(library.pictures, n);
         const PsBitmap picture = pictureOf(library.pictures);
         ExportItem item;
-        item.name = pictureFileName(n, count, caption);
+        item.name = pictureFileName(n, opened.held, caption);
         item.title = pc::cp437::textToUtf8(caption);
         item.bitmap = InkBitmap{pictureWidth, pictureHeight, std::vector<uint8_t>(picture.begin(), picture.end())};
         plan.items.push_back(std::move(item));
     }
-    plan.held = count;
-    // The data file was there a moment ago: not finding it now is a failure.
-    if (library.pictures.readError != 0 || library.pictures.file == dos::noHandle) {
-        const int16_t code = library.pictures.readError != 0 ? library.pictures.readError : dos::errFileNotFound;
-        plan.failure = shown(dataPath) + ": " + reasonOf(code, dataPath);
-    } else if (library.names.readError != 0) {
-        plan.failure = shown(library.names.path) + ": " + reasonOf(library.names.readError, library.names.path);
-    }
+    plan.held = opened.held;
+    if (plan.failure.empty()) plan.failure = readFailure(library);
     closeLibraryFile(library.names);
     closeLibraryFile(library.pictures);
 }
@@ -148,22 +126,12 @@ std::string bdfFont(const PsFont& font, const std::string& familyName) {
 
 void planFont(const LibraryChoice& choice, ExportPlan& plan) {
     plan.what = "characters";
-    const std::string path = dataPathOf(choice.directory, choice.listedName, choice.type);
-    std::string reason;
-    const int32_t size = regularFileSize(path, reason);
-    if (size < 0) {
-        plan.failure = shown(path) + ": " + reason;
-        return;
-    }
-    if (size < fontHeaderBytes) {
-        plan.shortfall = shown(path) + ": too short to hold a character set";
-        return;
-    }
-    const PsFont font = loadPsFont(path, choice.type);
-    if (font.readError != 0) {
-        plan.failure = shown(path) + ": " + reasonOf(font.readError, path);
-        return;
-    }
+    const LoadedFont loaded = loadFont(choice);
+    plan.failure = loaded.failure;
+    plan.shortfall = loaded.shortfall;
+    if (!loaded.loaded) return;
+    const PsFont& font = loaded.font;
+    const std::string& path = loaded.path;
     int outside = 0;
     for (int code = firstFontCode; code <= lastFontCode; ++code) {
         const Glyph glyph = glyphOf(font, code);
@@ -202,6 +170,60 @@ int32_t regularFileSize(const std::string& path, std::string& reason) {
     else return entry.size;
     dos::takeError();
     return -1;
+}
+
+OpenedPictures openPictures(const LibraryChoice& choice) {
+    OpenedPictures opened;
+    const std::string dataPath = dataPathOf(choice.directory, choice.listedName, choice.type);
+    std::string reason;
+    const int32_t size = regularFileSize(dataPath, reason);
+    if (size < 0) {
+        opened.failure = shown(dataPath) + ": " + reason;
+        return opened;
+    }
+    opened.library = openImageLibrary(choice.directory, choice.listedName, choice.type);
+    const PsFileKind& kind = kindOf(choice.type);
+    const int32_t records = std::max(0, size - kind.headerSize) / kind.recordSize;
+    const int32_t counted = countAllRecords(opened.library.pictures);
+    opened.held = std::min(counted, records);
+    if (kind.headerSize != 0 && size < kind.headerSize && size > 0)
+        opened.shortfall = shown(dataPath) + ": too short to hold its header";
+    else if (counted > records)
+        opened.shortfall = shown(dataPath) + ": short: its header counts " + std::to_string(counted) +
+                           " pictures, the file holds " + std::to_string(records);
+    else if (kind.headerSize == 0 && size % kind.recordSize != 0)
+        opened.shortfall = shown(dataPath) + ": ends in a partial picture, left out";
+    return opened;
+}
+
+std::string readFailure(const ImageLibrary& library) {
+    // The data file was there a moment ago: not finding it now is a failure.
+    const LibraryFile& pictures = library.pictures;
+    if (pictures.readError != 0 || pictures.file == dos::noHandle) {
+        const int16_t code = pictures.readError != 0 ? pictures.readError : dos::errFileNotFound;
+        return shown(pictures.path) + ": " + reasonOf(code, pictures.path);
+    }
+    if (library.names.readError != 0)
+        return shown(library.names.path) + ": " + reasonOf(library.names.readError, library.names.path);
+    return {};
+}
+
+LoadedFont loadFont(const LibraryChoice& choice) {
+    LoadedFont loaded;
+    loaded.path = dataPathOf(choice.directory, choice.listedName, choice.type);
+    std::string reason;
+    const int32_t size = regularFileSize(loaded.path, reason);
+    if (size < 0) {
+        loaded.failure = shown(loaded.path) + ": " + reason;
+    } else if (size < fontHeaderBytes) {
+        loaded.shortfall = shown(loaded.path) + ": too short to hold a character set";
+    } else {
+        loaded.font = loadPsFont(loaded.path, choice.type);
+        if (loaded.font.readError != 0)
+            loaded.failure = shown(loaded.path) + ": " + reasonOf(loaded.font.readError, loaded.path);
+        loaded.loaded = loaded.failure.empty();
+    }
+    return loaded;
 }
 
 InkBitmap characterSheet(const PsFont& font) {

@@ -32,18 +32,10 @@ void paintPicture(GreyImage& image, int left, int top, const PsBitmap& picture) 
 }
 
 void libraryCanvas(const LibraryChoice& choice, ThumbnailCanvas& canvas) {
-    const std::string dataPath = dataPathOf(choice.directory, choice.listedName, choice.type);
-    std::string reason;
-    const int32_t size = regularFileSize(dataPath, reason);
-    if (size < 0) {
-        canvas.failure = shown(dataPath) + ": " + reason;
-        return;
-    }
-    ImageLibrary library = openImageLibrary(choice.directory, choice.listedName, choice.type);
-    const PsFileKind& kind = kindOf(choice.type);
-    const int32_t held = std::min(countAllRecords(library.pictures), std::max(0, size - kind.headerSize) / kind.recordSize);
-    const int count = static_cast<int>(std::min<int32_t>(held, thumbnailPictures));
-    if (count == 0) canvas.failure = shown(dataPath) + ": holds no pictures";
+    OpenedPictures opened = openPictures(choice);
+    canvas.failure = opened.failure;
+    if (!canvas.failure.empty()) return;
+    const int count = static_cast<int>(std::min<int32_t>(opened.held, thumbnailPictures));
     const int columns = std::min(count, thumbnailColumns);
     const int rows = (count + thumbnailColumns - 1) / thumbnailColumns;
     GreyImage& image = canvas.image;
@@ -51,42 +43,27 @@ void libraryCanvas(const LibraryChoice& choice, ThumbnailCanvas& canvas) {
     image.height = rows * (pictureHeight + thumbnailGap) + thumbnailGap;
     image.pixels.assign(static_cast<size_t>(image.width) * image.height, thumbnailGround);
     for (int k = 0; k < count; ++k) {
-        readRecord(library.pictures, k + 1);
+        readRecord(opened.library.pictures, k + 1);
         paintPicture(image, thumbnailGap + (k % thumbnailColumns) * (pictureWidth + thumbnailGap),
-                     thumbnailGap + (k / thumbnailColumns) * (pictureHeight + thumbnailGap), pictureOf(library.pictures));
+                     thumbnailGap + (k / thumbnailColumns) * (pictureHeight + thumbnailGap),
+                     pictureOf(opened.library.pictures));
     }
-    if (library.pictures.readError != 0 || library.pictures.file == dos::noHandle) {
-        const int16_t code = library.pictures.readError != 0 ? library.pictures.readError : dos::errFileNotFound;
-        canvas.failure = shown(dataPath) + ": " + reasonOf(code, dataPath);
-    }
-    closeLibraryFile(library.names);
-    closeLibraryFile(library.pictures);
+    canvas.failure = readFailure(opened.library);
+    if (canvas.failure.empty() && count == 0) canvas.failure = shown(opened.library.pictures.path) + ": holds no pictures";
+    closeLibraryFile(opened.library.names);
+    closeLibraryFile(opened.library.pictures);
 }
 
 void fontCanvas(const LibraryChoice& choice, ThumbnailCanvas& canvas) {
-    const std::string path = dataPathOf(choice.directory, choice.listedName, choice.type);
-    std::string reason;
-    const int32_t size = regularFileSize(path, reason);
-    if (size < 0) {
-        canvas.failure = shown(path) + ": " + reason;
+    const LoadedFont loaded = loadFont(choice);
+    canvas.failure = !loaded.failure.empty() ? loaded.failure : loaded.shortfall;
+    if (!loaded.loaded) return;
+    const InkBitmap sheet = characterSheet(loaded.font);
+    if (std::all_of(sheet.rows.begin(), sheet.rows.end(), [](uint8_t byte) { return byte == 0; })) {
+        canvas.failure = shown(loaded.path) + ": holds no characters";
         return;
     }
-    if (size < fontHeaderBytes) {
-        canvas.failure = shown(path) + ": too short to hold a character set";
-        return;
-    }
-    const PsFont font = loadPsFont(path, choice.type);
-    if (font.readError != 0) {
-        canvas.failure = shown(path) + ": " + reasonOf(font.readError, path);
-        return;
-    }
-    const InkBitmap sheet = characterSheet(font);
-    bool any = false;
-    for (const uint8_t byte : sheet.rows) any = any || byte != 0;
-    if (!any) {
-        canvas.failure = shown(path) + ": holds no characters";
-        return;
-    }
+    canvas.failure.clear();
     GreyImage& image = canvas.image;
     image.width = sheet.width;
     image.height = std::min(sheet.height, fontSampleHeight);
