@@ -181,6 +181,16 @@ OpenedPictures openPictures(const LibraryChoice& choice) {
         opened.failure = shown(dataPath) + ": " + reason;
         return opened;
     }
+    // A missing name file gives blank captions; something else in its place
+    // is not read.
+    const std::string namePath = namePathOf(choice.directory, choice.listedName, choice.type);
+    uint8_t attr = 0;
+    const bool namesThere = dos::attributesOf(namePath, attr);
+    dos::takeError();
+    if (namesThere && regularFileSize(namePath, reason) < 0) {
+        opened.failure = shown(namePath) + ": " + reason;
+        return opened;
+    }
     opened.library = openImageLibrary(choice.directory, choice.listedName, choice.type);
     const PsFileKind& kind = kindOf(choice.type);
     const int32_t records = std::max(0, size - kind.headerSize) / kind.recordSize;

@@ -70,7 +70,8 @@ bool isPngImage(const std::string& path) {
     constexpr uint8_t signature[8]{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     uint8_t start[8]{};
     int32_t got = 0;
-    const dos::Handle file = dos::open(path, dos::OpenMode::Read);
+    // Only a regular file is opened: a FIFO would wait for a writer.
+    const dos::Handle file = dos::findExact(path) ? dos::open(path, dos::OpenMode::Read) : dos::noHandle;
     if (file != dos::noHandle) {
         got = dos::read(file, start, sizeof start);
         dos::close(file);

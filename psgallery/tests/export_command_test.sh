@@ -66,6 +66,8 @@ mkfifo "$work/lib/PIPE.DAT" "$work/lib/ALONE.NAM"
 cp "$work/lib/ANIMALS.NAM" "$work/lib/PIPE.NAM"
 expect "a FIFO as the data file" 1 "^psgallery: .*/lib/PIPE.DAT: not a regular file$" timeout 10 "$program" --export lib/PIPE.NAM
 [ ! -e "$work/PIPE" ] || { echo "FAILED: a folder was made for a FIFO"; failures=$((failures + 1)); }
+mkfifo "$work/lib/NAMES.NAM"; cp "$work/lib/ANIMALS.DAT" "$work/lib/NAMES.DAT"
+expect "a FIFO as the name file" 1 "^psgallery: .*/lib/NAMES.NAM: not a regular file$" timeout 10 "$program" --export lib/NAMES.DAT
 expect "a FIFO given" 1 "^psgallery: lib/ALONE.NAM: not a regular file$" timeout 10 "$program" --export lib/ALONE.NAM
 
 # A directory in the way of a picture, even with --force.
