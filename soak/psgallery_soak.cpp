@@ -2,12 +2,12 @@
 // each file's first 64 KiB is copied into a temporary folder under each
 // type's extension (a library's companion file gets the same bytes), and
 // psgallery opens it there, pages through it and ends. The originals are
-// only ever read: psgallery opens libraries for writing.
+// never handed to psgallery, only copied.
 //
 //   psgallery_soak [--short] [folder...]
 //
 // Each view must end with psgallery's exit, leave no handle open and leave
-// the copy as it was (an empty .POG or .PNG may gain its header). A file
+// the copy as it was. A file
 // that takes longer than the time limit stops the soak as a failure.
 #include <fcntl.h>
 #include <unistd.h>
