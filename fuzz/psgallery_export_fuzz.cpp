@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzing::EmptiedAfter emptied;
     const uint8_t options = data[0];
     const uint8_t which = data[1];
-    const PsFileKind& kind = psFileKinds[(options & 7) % 6];
+    const PsFileKind& kind = psFileKinds[(options & 7) % psFileKinds.size()];
     const bool library = isPictureLibrary(kind.type);
     const bool lone = (options & 8) != 0;
     std::string names;
