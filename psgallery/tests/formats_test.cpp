@@ -66,7 +66,7 @@ TEST_F(Formats, CompanionFilesKeepTheListedCasePatternOrTakeTheOneThatExists) {
     }
 }
 
-TEST_F(Formats, EveryLibraryKindFindsItsCompanionInAnyLetterCase) {
+TEST_F(Formats, CompanionsOfEveryKindInAnyLetterCase) {
     // The listed file and its companion each in one of these case patterns.
     const auto inPattern = [](int pattern, std::string_view extension) {
         std::string ext(extension);
