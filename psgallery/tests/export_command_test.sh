@@ -46,7 +46,7 @@ expect "not a library" 1 "^psgallery: lib/notes.txt: not a PS library or font$" 
 expect "a system file" 1 "^psgallery: /etc/passwd: not a PS library or font$" "$program" --export /etc/passwd
 expect "a missing file, its name escaped" 1 "^psgallery: lib/gone\\\\x1b\[31m.NAM: No such file or directory$" \
   "$program" --export "lib/gone"$'\e'"[31m.NAM"
-expect "--export without a file" 2 "needs a value" "$program" --export
+expect "--export without a file" 2 "option '--export' requires an argument" "$program" --export
 expect "--force alone" 2 "--force goes with --export" "$program" --force
 expect "two folders" 2 "unexpected argument 'b'" "$program" --export lib/ANIMALS.NAM a b
 expect "viewing a file that is not a library" 1 "^psgallery: lib/notes.txt: not a PS library or font$" \
