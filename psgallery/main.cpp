@@ -141,14 +141,8 @@ psgallery::LibraryChoice chosenLibrary(const std::string& file) {
     return choice;
 }
 
-// The summary on stdout must have reached it.
-int checkedOutput(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "psgallery: write error: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return status;
-}
+// What was written on stdout must have reached it.
+int checkedOutput(int status) { return pc::closeStdout(info.name) ? status : 1; }
 
 // The window where a display is, else the terminal psgallery runs in.
 void startScreen(bool terminal, bool mouse) {
@@ -178,7 +172,7 @@ int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv);
     if (line.thumbnail) {
         const int size = thumbnailSize(line.operands[2]);
-        return psgallery::writeThumbnail(chosenLibrary(line.operands[0]), line.operands[1], size);
+        return checkedOutput(psgallery::writeThumbnail(chosenLibrary(line.operands[0]), line.operands[1], size));
     }
     if (line.exporting) {
         const psgallery::LibraryChoice choice = chosenLibrary(line.file);
