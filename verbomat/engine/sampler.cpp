@@ -112,6 +112,7 @@ void readSentence(Sampler& sampler) {
     buffer.clear();
     sampler.charsRead = 0;
     sampler.continuationWords = 0;
+    sampler.discardedAt = -1;
     int16_t n = 0;
     for (;;) {
         if (!readPart(sampler, buffer, true)) return;
@@ -144,6 +145,7 @@ void readSentence(Sampler& sampler) {
         while (sampler.lastChar == '.' || sampler.lastChar == '-') {
             if (stopRequested(sampler)) return;
             ++sampler.charsRead;
+            const int64_t before = positionOf(*sampler.document).offset;
             uint8_t byte = 0;
             if (!readChecked(sampler, byte)) return;
             sampler.lastChar = byte;
@@ -157,6 +159,8 @@ void readSentence(Sampler& sampler) {
                 append(buffer, ' ');
                 append(buffer, byte);
                 joined = true;
+            } else {
+                sampler.discardedAt = before;
             }
             break;
         }
@@ -298,6 +302,7 @@ SampleOutcome sampleDocument(Sampler& sampler, TextReader& document, MeasureSet 
     sampler.continuationWords = 0;
     sampler.lastChar = 0;
     sampler.pollCountdown = 0;
+    sampler.discardedAt = -1;
     do {
         stopRequested(sampler);
         if (!sampler.stop) readSentence(sampler);
@@ -317,6 +322,7 @@ SampleOutcome sampleDocument(Sampler& sampler, TextReader& document, MeasureSet 
         }
     } while (sampler.counts.words < sampleWords && !sampler.stop);
     sampler.end = positionOf(document);
+    sampler.keptEnd = sampler.discardedAt >= 0 ? sampler.discardedAt : sampler.end.offset;
     if (sampler.readFailed) return SampleOutcome::ReadFailed;
     if (sampler.reject) return SampleOutcome::Rejected;
     if (sampler.counts.words < sampleWords) return SampleOutcome::TooShort;

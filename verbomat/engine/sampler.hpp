@@ -38,6 +38,10 @@ struct Sampler {
     uint8_t lastChar = 0;
     int pollCountdown = 0;
     TextPosition end;  // where the sample stopped reading
+    // Past the last stored byte the sample holds: the character read after a
+    // sentence's last dot or dash and discarded is not one of them.
+    int64_t keptEnd = 0;
+    int64_t discardedAt = -1;  // of the character the last sentence discarded
 };
 
 // Words are runs of characters other than the space.

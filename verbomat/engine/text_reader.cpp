@@ -50,10 +50,37 @@ std::string_view plainFormOf(char32_t cp) {
     return {};
 }
 
+// Counts the line ends of the block's stored bytes up to offset.
+void countLinesTo(TextReader& reader, int64_t offset) {
+    LineCount& lines = reader.lines;
+    if (!lines.active || offset <= lines.countedTo) return;
+    const uint8_t* at = reader.block.data() + (lines.countedTo - reader.blockOffset);
+    const uint8_t* const end = reader.block.data() + (offset - reader.blockOffset);
+    int64_t ends = lines.lineEnds;
+    bool crBefore = lines.crBefore;
+    for (; at < end; ++at) {
+        const uint8_t byte = *at;
+        if (byte > 13) {
+            if (crBefore) ++ends;
+            crBefore = false;
+            continue;
+        }
+        if (crBefore && byte != 10) ++ends;
+        crBefore = byte == 13;
+        if (byte == 10) ++ends;
+    }
+    // A line feed belongs to the line it ends.
+    lines.lineOfLast = end[-1] == 10 ? ends : ends + 1;
+    lines.lineEnds = ends;
+    lines.crBefore = crBefore;
+    lines.countedTo = offset;
+}
+
 // A partial sequence at the end of the block: its bytes moved to the front
 // and the block filled up behind them.
 void completeSequence(TextReader& reader) {
     if (reader.exhausted) return;
+    countLinesTo(reader, reader.blockOffset + reader.blockPosition);
     const int32_t kept = reader.blockLength - reader.blockPosition;
     std::memmove(reader.block.data(), reader.block.data() + reader.blockPosition, static_cast<size_t>(kept));
     reader.blockOffset += reader.blockPosition;
@@ -90,11 +117,14 @@ void attachReader(TextReader& reader, ByteSource source, TextPosition start) {
     reader.byteBefore = start.byteBefore;
     reader.madeCount = 0;
     reader.madeAt = 0;
+    reader.lines = {};
+    reader.lines.countedTo = start.offset;
 }
 
 bool refill(TextReader& reader) {
     if (reader.blockPosition < reader.blockLength) return true;
     if (reader.exhausted) return false;
+    countLinesTo(reader, reader.blockOffset + reader.blockLength);
     reader.blockOffset += reader.blockLength;
     reader.blockPosition = 0;
     reader.blockLength = 0;
@@ -110,6 +140,20 @@ bool refill(TextReader& reader) {
 
 TextPosition positionOf(const TextReader& reader) {
     return {reader.blockOffset + reader.blockPosition, reader.byteBefore};
+}
+
+void dropOwedBytes(TextReader& reader) {
+    reader.madeCount = 0;
+    reader.madeAt = 0;
+}
+
+void countLines(TextReader& reader) { reader.lines.active = true; }
+
+int64_t lineAt(TextReader& reader, int64_t offset) {
+    countLinesTo(reader, std::min(offset + 1, reader.blockOffset + reader.blockLength));
+    const LineCount& lines = reader.lines;
+    if (offset < lines.countedTo) return lines.lineOfLast;
+    return lines.lineEnds + (lines.crBefore ? 2 : 1);
 }
 
 uint8_t readMadeByte(TextReader& reader) {

@@ -34,6 +34,17 @@ struct TextPosition {
     uint8_t byteBefore = 0;
 };
 
+// Line ends among the stored bytes, counted a block at a time before the
+// reader lets the block go: a line feed, a CR LF pair or a lone carriage
+// return each end a line.
+struct LineCount {
+    bool active = false;
+    int64_t countedTo = 0;   // the first stored byte not yet counted
+    int64_t lineEnds = 0;    // before countedTo, a carriage return there not yet among them
+    bool crBefore = false;   // the byte before countedTo is a carriage return
+    int64_t lineOfLast = 1;  // the line of the byte before countedTo
+};
+
 struct TextReader {
     ByteSource source;
     std::vector<uint8_t> block;
@@ -47,6 +58,7 @@ struct TextReader {
     std::array<uint8_t, 4> made{};
     uint8_t madeCount = 0;
     uint8_t madeAt = 0;
+    LineCount lines;
 };
 
 // The source is positioned at start; the reader takes it from there.
@@ -56,6 +68,18 @@ bool refill(TextReader& reader);
 // Where the next read begins: past every stored byte read so far, a sequence
 // read in part included.
 TextPosition positionOf(const TextReader& reader);
+
+// Forgets the bytes still owed for a stored byte read in part (the line feed
+// of a Linux line end), so the next read begins at the next stored byte, as
+// a reader attached there would.
+void dropOwedBytes(TextReader& reader);
+
+// Counts lines from here on; the reader is attached at the document's start.
+void countLines(TextReader& reader);
+// The line (1-based) of the stored byte at offset, or at the end the line a
+// next byte would be on. The offset lies in the current block, or is the
+// last byte counted.
+int64_t lineAt(TextReader& reader, int64_t offset);
 
 // A stored byte that is not plain ASCII, or a line feed owed: the bytes it
 // reads as.
