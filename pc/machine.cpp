@@ -58,6 +58,7 @@ uint8_t cgaPixel(int x, int y) {
 
 void setVideoMode(uint8_t mode) {
     machine.cga.videoMode = mode;
+    machine.cga.caption.clear();
     if (mode == 4 || mode == 5) {
         machine.cga.memory.fill(0);
     } else {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -56,6 +57,10 @@ struct CgaScreen {
     // Palette registers: the 16-colour index each pixel value 0..3 shows as.
     std::array<uint8_t, 4> palette{0, 3, 4, 7};
     bool hasEga = true;  // the adapter answers the EGA information call
+    // What the screen's highlighted entry says, in CP437, for a display too
+    // small for the 8x8 text to read (a terminal shows it as plain text on
+    // its last row); empty for none. A mode set clears it.
+    std::string caption;
 };
 
 CgaScreen& cgaScreen();

@@ -102,6 +102,19 @@ void enterDirectory(const std::string& entry) {
     keyInput.lastKey = 0;
 }
 
+// The highlighted entry in plain words, for a display where the lists are
+// too small to read (pc's CGA caption).
+std::string highlightedCaption() {
+    const bool right = browser.rightActive;
+    const int index = (right ? browser.fileTop + browser.fileRow : browser.dirTop + browser.dirRow) - 1;
+    if (index < 1 || index > (right ? fileCount() : dirCount())) return {};
+    if (!right) return cutName(pc::cp437::textFromUtf8(browser.dirEntries[index - 1]), 60);
+    const FileEntry& entry = browser.fileEntries[index - 1];
+    std::string type(kindOf(entry.type).typeName);
+    type.erase(type.find_last_not_of(' ') + 1);
+    return cutName(pc::cp437::textFromUtf8(entry.baseName), 60) + "  " + type;
+}
+
 }  // namespace
 
 void scanDirectory(const std::string& directory) {
@@ -226,6 +239,7 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
 
     uint16_t key = 0;
     while (key != pc::key::Enter && key != pc::key::Esc) {
+        pc::cgaScreen().caption = highlightedCaption();
         waitForKey();
         key = keyInput.lastKey;
         if (key == pc::key::Right && !browser.rightActive && fileCount() > 0) {
@@ -296,6 +310,7 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
             }
         }
     }
+    pc::cgaScreen().caption.clear();
     if (browser.rightActive && key == pc::key::Enter) {
         const FileEntry& entry = browser.fileEntries[browser.fileTop + browser.fileRow - 2];
         if (!isEnd(entry.baseName)) selection = Selection{entry.name, entry.type};
