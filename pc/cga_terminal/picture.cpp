@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pc::cga_terminal {
 
@@ -73,7 +74,8 @@ Picture twoLevelPicture(const Picture& picture) {
             const int light = brightness(picture.colours[static_cast<size_t>(a)]);
             agreement += counts[static_cast<size_t>(a)] * (lit ? light : 255 - light);
             for (int b = 0; b < 4; ++b)
-                if (lit != (((on >> b) & 1) != 0)) edges += pairs[static_cast<size_t>(a)][static_cast<size_t>(b)];
+                if (lit != (((on >> b) & 1) != 0) && picture.colours[static_cast<size_t>(a)] != picture.colours[static_cast<size_t>(b)])
+                    edges += pairs[static_cast<size_t>(a)][static_cast<size_t>(b)];
         }
         if (edges > bestEdges || (edges == bestEdges && agreement > bestAgreement)) {
             best = on;
@@ -81,7 +83,7 @@ Picture twoLevelPicture(const Picture& picture) {
             bestAgreement = agreement;
         }
     }
-    // Palette registers that give two values one colour leave nothing to keep apart.
+    // A picture of one colour has nothing to keep apart.
     if (bestEdges == 0) best = 0;
     Picture out;
     out.colours = {0, 7, 0, 7};
@@ -135,6 +137,20 @@ std::vector<uint8_t> reducedPixels(const Picture& picture, int width, int height
             for (size_t v = 0; v < 4; ++v)
                 sums[(y + 1) * (w + 1) + x + 1][v] = share[y * w + x][v] + sums[y * (w + 1) + x + 1][v] +
                                                      sums[(y + 1) * (w + 1) + x][v] - sums[y * (w + 1) + x][v];
+    // A line the grid cuts in two, each part below the threshold, shows in
+    // the point that has the larger part.
+    auto withNeighbour = [&](size_t x, size_t y, size_t v) {
+        const float here = share[y * w + x][v];
+        if (here <= 0.0f) return false;
+        const std::pair<size_t, size_t> around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : around) {
+            if (nx >= w || ny >= h) continue;  // off the grid (wrapped below 0 too)
+            const float there = share[ny * w + nx][v];
+            const bool larger = here > there || (here == there && (ny > y || nx > x));
+            if (larger && here + there >= threshold) return true;
+        }
+        return false;
+    };
     constexpr size_t radius = 2;
     for (size_t y = 0; y < h; ++y) {
         const size_t top = y >= radius ? y - radius : 0;
@@ -152,7 +168,7 @@ std::vector<uint8_t> reducedPixels(const Picture& picture, int width, int height
                 if (s[v] > s[own]) own = v;
             size_t shown = own;
             for (size_t v = 0; v < 4; ++v)
-                if (s[v] >= threshold && around[v] < around[shown]) shown = v;
+                if (around[v] < around[shown] && (s[v] >= threshold || withNeighbour(x, y, v))) shown = v;
             out[y * w + x] = static_cast<uint8_t>(shown);
         }
     }

@@ -47,9 +47,10 @@ double cellAspect(const TerminalGeometry& geometry);
 // point for every CGA pixel or more, by nearest neighbour (point (x, y)
 // shows CGA pixel (x * 320 / width, y * 200 / height)). On a smaller grid
 // each point covers several pixels and shows, of the values that cover at
-// least three quarters of a one-pixel line's share of it (and its own
-// commonest), the one rarest in the 5 x 5 points around it: one-pixel lines
-// and the strokes of the 8x8 text stay, and a filled area keeps its colour.
+// least three quarters of a one-pixel line's share of it, alone or with a
+// neighbour's smaller part (and its own commonest), the one rarest in the
+// 5 x 5 points around it: one-pixel lines and the strokes of the 8x8 text
+// stay, and a filled area keeps its colour.
 std::vector<uint8_t> reducedPixels(const Picture& picture, int width, int height);
 
 }  // namespace pc::cga_terminal

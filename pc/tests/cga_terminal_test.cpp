@@ -374,7 +374,7 @@ uint8_t valueOfRgb(uint32_t rgb) {
 // screen scaled to it by nearest neighbour.
 void expectImage(const Screen& s, const Case& c, bool secondPage) {
     const ImageLayout layout = imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
-    ASSERT_TRUE(layout.readable);
+    ASSERT_FALSE(layout.reduced);
     const int cellHeight = geometryOf(c).cellHeight;
     std::vector<int> canvas(static_cast<size_t>(layout.width * layout.height), -1);
     const auto& images = c.kind == Kind::Kitty ? s.kitty : s.sixels;
@@ -401,7 +401,7 @@ void expectImage(const Screen& s, const Case& c, bool secondPage) {
 // pixel; a cell whose pixels hold more than two colours shows two of them.
 void expectBlocks(const Screen& s, const Case& c, bool secondPage) {
     const BlockLayout layout = c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c)) : bestBlockLayout(geometryOf(c));
-    ASSERT_TRUE(layout.readable);
+    ASSERT_FALSE(layout.reduced);
     const int across = layout.gridWidth / layout.columns;
     const int down = layout.gridHeight / layout.rows;
     int wrong = 0;
@@ -539,23 +539,101 @@ TEST(CgaTerminalProbe, RepliesAreSortedFromTypedKeys) {
     }
 }
 
-TEST(CgaTerminalLayout, SmallTerminalsGetTheNoticeWithTheSizeNeeded) {
-    // 80 x 24 holds no readable 320 x 200 screen in blocks.
-    const BlockLayout small = bestBlockLayout(TerminalGeometry{80, 24, 0, 0});
-    EXPECT_FALSE(small.readable);
-    const BlockLayout needed = bestBlockLayout(TerminalGeometry{small.neededColumns, small.neededRows, 0, 0});
-    EXPECT_TRUE(needed.readable);
-    EXPECT_FALSE(bestBlockLayout(TerminalGeometry{small.neededColumns - 1, small.neededRows, 0, 0}).readable);
+TEST(CgaTerminalLayout, EverySizeFrom80x24UpDrawsAndNamesTheSizeForEveryPixel) {
+    for (const BlockKind kind : {BlockKind::Half, BlockKind::Quadrants, BlockKind::Sextants}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        // 80 x 24 is drawn, reduced, with the last row for the caption.
+        const BlockLayout small = blockLayout(kind, TerminalGeometry{80, 24, 0, 0});
+        EXPECT_TRUE(small.drawn);
+        EXPECT_TRUE(small.reduced);
+        EXPECT_EQ(small.captionRow, 23);
+        EXPECT_LE(small.originRow + small.rows, 23);
+        EXPECT_FALSE(blockLayout(kind, TerminalGeometry{79, 24, 0, 0}).drawn);
+        EXPECT_FALSE(blockLayout(kind, TerminalGeometry{80, 23, 0, 0}).drawn);
+        // The size it names shows every pixel, on all the rows; one column less does not.
+        const BlockLayout full = blockLayout(kind, TerminalGeometry{small.fullColumns, small.fullRows, 0, 0});
+        EXPECT_FALSE(full.reduced);
+        EXPECT_EQ(full.captionRow, -1);
+        EXPECT_TRUE(blockLayout(kind, TerminalGeometry{small.fullColumns - 1, small.fullRows, 0, 0}).reduced);
+    }
     // Centred, 4:3 with cells twice as tall as wide.
     const BlockLayout wide = blockLayout(BlockKind::Quadrants, TerminalGeometry{300, 100, 0, 0});
     EXPECT_EQ(wide.rows, 100);
     EXPECT_EQ(wide.columns, 266);
     EXPECT_EQ(wide.originColumn, 17);
-    // An image needs every CGA pixel: 320 x 240 and, for sixel, a row below.
+    // An image shows every CGA pixel from 320 x 240 up (for sixel, a row below).
     const ImageLayout image = imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 16, 8, 16});
-    EXPECT_TRUE(image.readable);
+    EXPECT_TRUE(image.drawn);
+    EXPECT_FALSE(image.reduced);
     EXPECT_EQ(image.width, 320);
-    EXPECT_FALSE(imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 15, 8, 16}).readable);
+    // Smaller and under 80 x 24: the notice. At 80 x 24, reduced, the free row takes the caption.
+    EXPECT_FALSE(imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 15, 8, 16}).drawn);
+    const ImageLayout tiny = imageLayout(ImageProtocol::Kitty, TerminalGeometry{80, 24, 3, 6});
+    EXPECT_TRUE(tiny.drawn);
+    EXPECT_TRUE(tiny.reduced);
+    EXPECT_EQ(tiny.captionRow, 23);
+    EXPECT_EQ(tiny.fullColumns, 107);
+}
+
+TEST(CgaTerminalReduction, OnePixelLinesStayAndAreasKeepTheirColour) {
+    // Cyan on black: a one-pixel frame, a one-pixel diagonal, and a red
+    // block of 40 x 40.
+    Picture picture;
+    picture.colours = {0, 3, 4, 7};
+    for (int x = 0; x < pc::cgaWidth; ++x) {
+        picture.pixels[static_cast<size_t>(x)] = 1;
+        picture.pixels[static_cast<size_t>(199 * pc::cgaWidth + x)] = 1;
+    }
+    for (int y = 0; y < pc::cgaHeight; ++y) {
+        picture.pixels[static_cast<size_t>(y * pc::cgaWidth)] = 1;
+        picture.pixels[static_cast<size_t>(y * pc::cgaWidth + 319)] = 1;
+        picture.pixels[static_cast<size_t>(y * pc::cgaWidth + 60 + y / 2)] = 1;
+    }
+    for (int y = 100; y < 140; ++y)
+        for (int x = 200; x < 240; ++x) picture.pixels[static_cast<size_t>(y * pc::cgaWidth + x)] = 2;
+    for (const auto& [width, height] : {std::pair{128, 46}, std::pair{61, 46}, std::pair{240, 90}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::vector<uint8_t> grid = reducedPixels(picture, width, height);
+        auto at = [&](int x, int y) { return grid[static_cast<size_t>(y * width + x)]; };
+        for (int x = 0; x < width; ++x) {
+            EXPECT_EQ(at(x, 0), 1) << "top line at " << x;
+            EXPECT_EQ(at(x, height - 1), 1) << "bottom line at " << x;
+        }
+        // Every grid row the diagonal crosses shows it.
+        for (int y = 1; y < height - 1; ++y) {
+            int lit = 0;
+            for (int x = 1; x < width / 2; ++x) lit += at(x, y) == 1;
+            EXPECT_GE(lit, 1) << "the diagonal at row " << y;
+            EXPECT_LE(lit, 3) << "the diagonal at row " << y;
+        }
+        // The block's inside is red, the black beside it black.
+        EXPECT_EQ(at(220 * width / 320, 120 * height / 200), 2);
+        EXPECT_EQ(at(280 * width / 320, 120 * height / 200), 0);
+    }
+    // On a grid with a point for every pixel, nearest neighbour.
+    EXPECT_EQ(reducedPixels(picture, 640, 400)[static_cast<size_t>(2 * 640 + 121)], picture.at(60, 1));
+}
+
+TEST(CgaTerminalReduction, WithoutColoursTheSplitThatKeepsTheLines) {
+    // The browser's lists (cyan on black) and its highlight and panels
+    // (red on white): cyan and white on, black and red off.
+    Picture picture;
+    picture.colours = {0, 3, 4, 7};
+    for (int y = 0; y < pc::cgaHeight; ++y)
+        for (int x = 0; x < pc::cgaWidth; ++x) {
+            const bool panel = y >= 100;
+            const bool stroke = x % 4 == 1 && y % 8 < 6;
+            picture.pixels[static_cast<size_t>(y * pc::cgaWidth + x)] = panel ? (stroke ? 2 : 3) : (stroke ? 1 : 0);
+        }
+    const Picture two = twoLevelPicture(picture);
+    EXPECT_EQ(two.at(0, 0), 0);   // black
+    EXPECT_EQ(two.at(1, 0), 1);   // cyan
+    EXPECT_EQ(two.at(1, 100), 0); // red
+    EXPECT_EQ(two.at(0, 100), 1); // white
+    // Two values one colour: nothing to keep apart, all off.
+    Picture flat = picture;
+    flat.colours = {0, 0, 0, 0};
+    EXPECT_EQ(twoLevelPicture(flat).pixels, Picture{}.pixels);
 }
 
 }  // namespace
