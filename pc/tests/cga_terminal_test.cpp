@@ -675,3 +675,250 @@ TEST(CgaTerminalSignals, EndingSignalRestoresTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// psgallery's browser and a picture page, as the block drawings show them at
+// the sizes terminals open with, against golden sub-cell images (PGM, one
+// grey level per pixel value; UPDATE_GOLDEN=1 writes them anew, and a
+// mismatch leaves the actual image in the temporary directory).
+struct SizeCase {
+    const char* name;
+    const char* blocks;
+    unsigned short columns, rows;
+    const char* term = "xterm-256color";
+    bool noColour = false;
+};
+
+std::vector<uint8_t> readPgm(const std::string& path, int& width, int& height) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return out;
+    int maximum = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &width, &height, &maximum) == 3 && std::fgetc(f) != EOF) {
+        out.resize(static_cast<size_t>(width * height));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
+    std::fclose(f);
+    return out;
+}
+
+bool writePgm(const std::string& path, const std::vector<uint8_t>& grey, int width, int height) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fprintf(f, "P5\n%d %d\n255\n", width, height);
+    const bool ok = std::fwrite(grey.data(), 1, grey.size(), f) == grey.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// A screen of the PGM's grey levels 0, 85, 170, 255 as pixel values.
+void loadScreen(const char* name) {
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> grey = readPgm(std::string(CGA_SCREENS_DIR) + name, width, height);
+    if (width != pc::cgaWidth || height != pc::cgaHeight || grey.size() != static_cast<size_t>(width * height)) _exit(5);
+    pc::CgaScreen& cga = pc::cgaScreen();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t& byte = cga.memory[pc::cgaRowStart(y) + x / 4];
+            const int shift = 6 - 2 * (x % 4);
+            byte = static_cast<uint8_t>((byte & ~(3 << shift)) | ((grey[static_cast<size_t>(y * width + x)] / 85) << shift));
+        }
+}
+
+// The child: a pause before anything is drawn, the browser with its
+// highlighted entry as the caption, 'n' the picture page (a second 'n'
+// changes nothing), Esc to end.
+[[noreturn]] void runSizeChild(const SizeCase& c) {
+    setenv("TERM", c.term, 1);
+    unsetenv("COLORTERM");
+    if (c.noColour) setenv("NO_COLOR", "1", 1);
+    else unsetenv("NO_COLOR");
+    Options options;
+    options.blocks = blockKindNamed(c.blocks);
+    options.mouse = false;
+    std::string error;
+    if (!start(options, &error)) _exit(3);
+    pc::pause(200);
+    pc::setVideoMode(4);
+    loadScreen("browser.pgm");
+    pc::cgaScreen().caption = "ANIMALS/";
+    for (;;) {
+        const uint16_t key = pc::readKeyWord();
+        if (key == pc::key::Esc) pc::exitProgram(0);
+        pc::cgaScreen().caption.clear();
+        loadScreen("picture_page.pgm");
+    }
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Bytes that come within ms, for output that must not come.
+std::string quiet(Session& session, int ms) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd fd{session.master, POLLIN, 0};
+        if (poll(&fd, 1, 50) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(session.master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    session.out += out;
+    return out;
+}
+
+std::string rowText(const Screen& s, int row) {
+    std::string out;
+    for (int x = 0; x < s.columns; ++x) {
+        const char32_t g = s.cells[static_cast<size_t>(row * s.columns + x)].glyph;
+        out += g < 0x80 ? static_cast<char>(g) : '#';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The whole frame: the picture's sub-cells against the golden, the caption
+// row's text, and nothing anywhere else.
+void expectFrame(const Screen& s, const SizeCase& c, const char* screen, const std::string& caption) {
+    const BlockLayout layout = blockLayout(*blockKindNamed(c.blocks), TerminalGeometry{c.columns, c.rows, 8, 16});
+    ASSERT_TRUE(layout.drawn);
+    const int across = layout.gridWidth / layout.columns;
+    const int down = layout.gridHeight / layout.rows;
+    std::vector<uint8_t> grey(static_cast<size_t>(layout.gridWidth * layout.gridHeight));
+    for (int row = 0; row < s.rows; ++row)
+        for (int column = 0; column < s.columns; ++column) {
+            const Screen::Cell& cell = s.cells[static_cast<size_t>(row * s.columns + column)];
+            const int pr = row - layout.originRow;
+            const int pcol = column - layout.originColumn;
+            if (pr < 0 || pr >= layout.rows || pcol < 0 || pcol >= layout.columns) {
+                if (row != layout.captionRow) {
+                    EXPECT_EQ(cell.glyph, U' ') << "outside the picture at " << column << "," << row;
+                }
+                continue;
+            }
+            const int bits = blockPattern(layout.kind, cell.glyph);
+            ASSERT_GE(bits, 0) << "not a block glyph at " << column << "," << row;
+            for (int k = 0; k < across * down; ++k) {
+                const uint8_t value = valueOfRgb((bits >> k) & 1 ? cell.fg : cell.bg);
+                grey[static_cast<size_t>((pr * down + k / across) * layout.gridWidth + pcol * across + k % across)] =
+                    static_cast<uint8_t>(value * 85);
+            }
+        }
+    const std::string name = std::string(c.name) + "_" + screen + ".pgm";
+    const std::string path = std::string(CGA_GOLDEN_DIR) + name;
+    if (std::getenv("UPDATE_GOLDEN") != nullptr) {
+        EXPECT_TRUE(writePgm(path, grey, layout.gridWidth, layout.gridHeight));
+    } else {
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> expected = readPgm(path, width, height);
+        if (expected != grey || width != layout.gridWidth || height != layout.gridHeight) {
+            const std::string kept = testing::TempDir() + "cga-actual-" + name;
+            writePgm(kept, grey, layout.gridWidth, layout.gridHeight);
+            ADD_FAILURE() << "the frame differs from " << path << "; actual written to " << kept;
+        }
+    }
+    // The caption row: the highlighted entry and the size for every pixel.
+    if (!layout.reduced) {
+        EXPECT_EQ(layout.captionRow, -1);
+        return;
+    }
+    ASSERT_EQ(layout.captionRow, c.rows - 1);
+    const std::string hint = "every pixel at " + std::to_string(layout.fullColumns) + "x" + std::to_string(layout.fullRows);
+    const std::string line = rowText(s, layout.captionRow);
+    EXPECT_EQ(line.substr(0, caption.size()), caption);
+    EXPECT_EQ(line.substr(line.size() - hint.size()), hint);
+    EXPECT_EQ(static_cast<int>(line.size()), c.columns - 1);
+}
+
+class CgaTerminalSizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(CgaTerminalSizes, BrowserAndPictureDrawnWholeAtEverySize) {
+    const SizeCase& sc = GetParam();
+    pc::resetMachine();
+    // The CGA colours as psgallery sets them; the child's backend knows its own.
+    const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
+    Session session;
+    winsize size{sc.rows, sc.columns, 0, 0};
+    ASSERT_EQ(pipe(mouseReport), 0);
+    session.pid = forkpty(&session.master, nullptr, nullptr, &size);
+    if (session.pid == 0) runSizeChild(sc);
+    ASSERT_GT(session.pid, 0);
+    settle(session, c);
+    // One frame, the program's first picture: no blank one before it.
+    EXPECT_EQ(countOf(session.out, "\x1b[?2026h"), 1u);
+    const bool monochrome = sc.noColour || std::string(sc.term) == "vt100";
+    if (monochrome) {
+        for (size_t at = session.out.find("\x1b["); at != std::string::npos; at = session.out.find("\x1b[", at + 1)) {
+            const size_t end = session.out.find_first_not_of("0123456789;?", at + 2);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_NE(session.out[end], 'm') << "a colour or attribute sequence without colours";
+        }
+    }
+    EXPECT_EQ(session.out.find("$<"), std::string::npos) << "terminfo padding written as text";
+    Screen screen{sc.columns, sc.rows, std::vector<Screen::Cell>(static_cast<size_t>(sc.columns * sc.rows))};
+    play(screen, session.out);
+    session.played = session.out.size();
+    expectFrame(screen, sc, "browser", "ANIMALS/");
+
+    send(session, "n");
+    settle(session, c);
+    play(screen, session.out.substr(session.played));
+    session.played = session.out.size();
+    expectFrame(screen, sc, "picture", "");
+    // The same page again is no new frame.
+    send(session, "n");
+    EXPECT_EQ(quiet(session, 400), "");
+    EXPECT_EQ(finish(session, c), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CgaTerminalSizes,
+    testing::Values(SizeCase{"half_80x24", "half", 80, 24}, SizeCase{"quadrants_80x24", "quadrants", 80, 24},
+                    SizeCase{"sextants_80x24", "sextants", 80, 24}, SizeCase{"half_120x50", "half", 120, 50},
+                    SizeCase{"quadrants_120x50", "quadrants", 120, 50}, SizeCase{"sextants_120x50", "sextants", 120, 50},
+                    SizeCase{"half_200x80", "half", 200, 80}, SizeCase{"quadrants_200x80", "quadrants", 200, 80},
+                    SizeCase{"sextants_200x80", "sextants", 200, 80},
+                    SizeCase{"vt100_half_120x50", "half", 120, 50, "vt100"},
+                    SizeCase{"no_colour_quadrants_80x24", "quadrants", 80, 24, "xterm-256color", true}),
+    [](const testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
+
+// Below 80 x 24 the notice names the size and the keys that leave: q and
+// Esc end the program with status 0 (Ctrl-C, as SIGINT, with 130 above).
+TEST(CgaTerminalNotice, QAndEscEndTheProgram) {
+    for (const char* key : {"q", "\x1b"}) {
+        SCOPED_TRACE(key[0] == 'q' ? "q" : "Esc");
+        pc::resetMachine();
+        const SizeCase sc{"notice", "half", 79, 24};
+        const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
+        Session session;
+        winsize size{sc.rows, sc.columns, 0, 0};
+        ASSERT_EQ(pipe(mouseReport), 0);
+        session.pid = forkpty(&session.master, nullptr, nullptr, &size);
+        if (session.pid == 0) runSizeChild(sc);
+        ASSERT_GT(session.pid, 0);
+        settle(session, c);
+        Screen screen{sc.columns, sc.rows, std::vector<Screen::Cell>(static_cast<size_t>(sc.columns * sc.rows))};
+        play(screen, session.out);
+        std::string text;
+        for (int row = 0; row < sc.rows; ++row) text += rowText(screen, row) + " ";
+        EXPECT_NE(text.find("80 columns and 24 rows"), std::string::npos) << text;
+        EXPECT_NE(text.find("Ctrl-C"), std::string::npos) << text;
+        send(session, key);
+        int status = 0;
+        ASSERT_EQ(waitpid(session.pid, &status, 0), session.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        drain(session);
+        close(session.master);
+        close(mouseReport[0]);
+        close(mouseReport[1]);
+    }
+}
+
+}  // namespace
