@@ -444,6 +444,10 @@ TEST_P(CgaTerminal, DrawsThenSendsOnlyChangesThenRestores) {
     session.played = session.out.size();
     EXPECT_TRUE(screen.altScreen);
     const bool image = (c.kind == Kind::Kitty || c.kind == Kind::Sixel) && c.blocks == nullptr;
+    // One frame, the program's picture: no blank image or screen before it.
+    size_t frames = 0;
+    for (size_t at = session.out.find("\x1b[?2026h"); at != std::string::npos; at = session.out.find("\x1b[?2026h", at + 1)) ++frames;
+    EXPECT_EQ(frames, 1u);
     if (image) expectImage(screen, c, false);
     else expectBlocks(screen, c, false);
     const size_t firstFrame = session.out.size();
