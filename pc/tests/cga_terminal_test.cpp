@@ -595,7 +595,9 @@ TEST(CgaTerminalReduction, OnePixelLinesStayAndAreasKeepTheirColour) {
     }
     for (int y = 100; y < 140; ++y)
         for (int x = 200; x < 240; ++x) picture.pixels[static_cast<size_t>(y * pc::cgaWidth + x)] = 2;
-    for (const auto& [width, height] : {std::pair{128, 46}, std::pair{61, 46}, std::pair{240, 90}}) {
+    for (const std::pair<int, int>& size : {std::pair{128, 46}, std::pair{61, 46}, std::pair{240, 90}}) {
+        const int width = size.first;
+        const int height = size.second;
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const std::vector<uint8_t> grid = reducedPixels(picture, width, height);
         auto at = [&](int x, int y) { return grid[static_cast<size_t>(y * width + x)]; };
