@@ -392,11 +392,14 @@ bool start(const Options& options, std::string* error) {
     // A terminal of a type without a description, or one that cannot
     // place its cursor, cannot show the screen.
     static std::string why;
-    if (!loadTerminalDescription(&why)) return refuse(why.c_str());
+    const char* term = std::getenv("TERM");
+    const std::string type = "'" + escapeControls(term != nullptr ? term : "") + "'";
+    if (!loadTerminalDescription(nullptr)) {
+        why = "the terminal type " + type + " has no terminfo description; run it in a terminal such as xterm";
+        return refuse(why.c_str());
+    }
     if (capability("cup").empty()) {
-        const char* term = std::getenv("TERM");
-        why = "the terminal '" + escapeControls(term != nullptr ? term : "") +
-              "' cannot move the cursor; run it in a terminal such as xterm";
+        why = "the terminal " + type + " cannot move the cursor; run it in a terminal such as xterm";
         return refuse(why.c_str());
     }
 

@@ -118,4 +118,5 @@ start 80 24
 t send-keys -t "$tmux_pane" "TERM=no-such-terminal $program 2>$work/error.txt; echo EXIT=\$?" Enter
 wait_for 'EXIT=1' 10 || fail "an unknown terminal type was not refused"
 [ "$(wc -l <"$work/error.txt")" -eq 1 ] || fail "the refusal is not one line: $(cat "$work/error.txt")"
+grep -q "'no-such-terminal'" "$work/error.txt" || fail "the refusal does not name the terminal type: $(cat "$work/error.txt")"
 echo "ok: $(cat "$work/error.txt")"
