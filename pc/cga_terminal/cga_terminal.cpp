@@ -152,7 +152,7 @@ public:
             case Drawing::Kitty: drawKitty(picture, out); break;
             }
         }
-        if (line != shownCaption || !shownValid) out += cursorTo(0, captionRow()) + line;
+        if (captionRow() >= 0 && (line != shownCaption || !shownValid)) out += cursorTo(0, captionRow()) + line;
         out += frameEnd;
         writeAll(out);
         shownValid = true;
