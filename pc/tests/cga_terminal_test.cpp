@@ -843,18 +843,24 @@ void expectFrame(const Screen& s, const SizeCase& c, const char* screen, const s
     EXPECT_EQ(static_cast<int>(line.size()), c.columns - 1);
 }
 
+// The child of a size case in a pseudo-terminal of that size; the expected
+// colours are the models' power-on palette, as the child's.
+Session beginSized(const SizeCase& sc) {
+    pc::resetMachine();
+    Session session;
+    winsize size{sc.rows, sc.columns, 0, 0};
+    if (pipe(mouseReport) != 0) return session;
+    session.pid = forkpty(&session.master, nullptr, nullptr, &size);
+    if (session.pid == 0) runSizeChild(sc);
+    return session;
+}
+
 class CgaTerminalSizes : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(CgaTerminalSizes, BrowserAndPictureDrawnWholeAtEverySize) {
     const SizeCase& sc = GetParam();
-    pc::resetMachine();
-    // The CGA colours as psgallery sets them; the child's backend knows its own.
     const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
-    Session session;
-    winsize size{sc.rows, sc.columns, 0, 0};
-    ASSERT_EQ(pipe(mouseReport), 0);
-    session.pid = forkpty(&session.master, nullptr, nullptr, &size);
-    if (session.pid == 0) runSizeChild(sc);
+    Session session = beginSized(sc);
     ASSERT_GT(session.pid, 0);
     settle(session, c);
     // One frame, the program's first picture: no blank one before it.
@@ -900,14 +906,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CgaTerminalNotice, QAndEscEndTheProgram) {
     for (const char* key : {"q", "\x1b"}) {
         SCOPED_TRACE(key[0] == 'q' ? "q" : "Esc");
-        pc::resetMachine();
         const SizeCase sc{"notice", "half", 79, 24};
         const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
-        Session session;
-        winsize size{sc.rows, sc.columns, 0, 0};
-        ASSERT_EQ(pipe(mouseReport), 0);
-        session.pid = forkpty(&session.master, nullptr, nullptr, &size);
-        if (session.pid == 0) runSizeChild(sc);
+        Session session = beginSized(sc);
         ASSERT_GT(session.pid, 0);
         settle(session, c);
         Screen screen{sc.columns, sc.rows, std::vector<Screen::Cell>(static_cast<size_t>(sc.columns * sc.rows))};
