@@ -277,6 +277,16 @@ TEST_F(Session, PreviewOfTheChosenDocument) {
     EXPECT_EQ(text(8, 3, 25), std::string(24, 'x') + " ");
     EXPECT_EQ(text(9, 3, 7), "Tabbed ");
     EXPECT_EQ(text(1, 9, 15), "Quit           ");
+    // UTF-8 text in its plain forms and the code page's own characters, a
+    // character the code page lacks as "?", a byte of no UTF-8 as it is.
+    testing::write(folder, "a.txt", "\xEF\xBB\xBF\u201cDon\u2019t stop\u201d \u2014 caf\u00e9\u2026 \u20ac1 \xE9\n");
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    r = session(folder);
+    EXPECT_EQ(text(5, 3, 29), "\"Don't stop\" -- caf\u00e9... ?1 \u0398 ");
     EXPECT_EQ(attr(2, 4), 11);
     EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "a.txt" + std::string(67 - folder.dir().size() - 5, ' '));
 
@@ -811,6 +821,21 @@ TEST_F(Session, StartsWithTheDocumentGiven) {
     keys({Enter, Esc, Right, Enter, Enter});
     r = sessionFrom({folder.dir(), "missing.txt"});
     EXPECT_TRUE(shows("File not selected.")) << r.failure;
+
+    // Something there that is not a regular file: refused unopened (a FIFO
+    // would wait for a writer) with the access message, never "Not Found"
+    // or a drive to insert.
+    ASSERT_EQ(mkfifo((folder.dir() + "pipe").c_str(), 0600), 0);
+    const int socketFd = testing::boundSocket(folder.dir() + "socket");
+    ASSERT_GE(socketFd, 0);
+    for (const char* special : {"pipe", "socket"}) {
+        pc::headless::install();
+        keys({Enter});
+        r = sessionFrom({folder.dir(), special});
+        EXPECT_NE(testing::row(24).find("Access denied to File " + std::string(special) + "."), std::string::npos)
+            << r.failure;
+    }
+    close(socketFd);
 
     // A directory: the picker lists it; Quit goes back to where it began.
     std::filesystem::create_directory(folder.path / "sub");
