@@ -30,7 +30,7 @@ void putCell(int row, int column, uint8_t attr, uint8_t ch) {
 void reattribute(int row, int column) {
     if (!onScreen(row, column)) return;
     pc::Cell& c = cell(row, column);
-    c.attr = c.ch == 219 ? 0 : 7;
+    c.attr = c.ch == pc::box::FullBlock ? attribute(colour::Black, colour::Black) : attribute(colour::LightGrey, colour::Black);
 }
 
 }  // namespace
