@@ -239,4 +239,11 @@ std::string shownName(std::string_view name, size_t cells) {
     return cutName(pc::cp437::textFromUtf8(name), cells);
 }
 
+std::vector<std::string> shownNames(const std::vector<std::string>& names, size_t cells) {
+    std::vector<std::string> text;
+    text.reserve(names.size());
+    for (const std::string& name : names) text.push_back(pc::cp437::textFromUtf8(name));
+    return cutNames(text, cells);
+}
+
 }  // namespace verbomat

@@ -139,5 +139,8 @@ std::string zeroPadded(int value, int width);
 // A name from the disk as CP437 for the screen, cut with "~" to the cells it
 // may use.
 std::string shownName(std::string_view name, size_t cells);
+// The names of one list so, each cut so that no two look alike unless they
+// read the same in CP437.
+std::vector<std::string> shownNames(const std::vector<std::string>& names, size_t cells);
 
 }  // namespace verbomat
