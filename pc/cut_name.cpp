@@ -43,14 +43,18 @@ struct Layout {
     size_t middle = 0;
 };
 
+// A "~" stands only where it leaves something out.
 std::string shown(const Cells& c, const Layout& l) {
     std::string out(c.span(0, l.head));
-    out += '~';
-    if (l.middle > 0) {
-        out += c.span(l.from, l.from + l.middle);
+    const size_t tailFrom = c.count() - l.tail;
+    if (l.middle == 0) {
         out += '~';
+    } else {
+        if (l.from > l.head) out += '~';
+        out += c.span(l.from, l.from + l.middle);
+        if (l.from + l.middle < tailFrom) out += '~';
     }
-    out += c.span(c.count() - l.tail, c.count());
+    out += c.span(tailFrom, c.count());
     return out;
 }
 
