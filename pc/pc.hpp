@@ -85,10 +85,20 @@ uint16_t readKeyWord();
 void flushKeyboard();
 
 // ---------------------------------------------------------------------- mouse
+// The driver's button bits.
+constexpr uint8_t leftButton = 0x01;
+constexpr uint8_t rightButton = 0x02;
+constexpr uint8_t middleButton = 0x04;
+// The driver's motion unit, the mickey: what it counts for a move of one
+// text cell, and of one pixel of the 320x200 graphics screen (either way).
+constexpr int16_t mickeysPerColumn = 8;
+constexpr int16_t mickeysPerRow = 16;
+constexpr int16_t mickeysPerPixel = 2;
+
 // The driver's state; programs reach it only through the driver calls below.
 struct MouseState {
     bool present = false;
-    uint8_t buttons = 0;   // bit 0 left, bit 1 right
+    uint8_t buttons = 0;   // leftButton, rightButton
     int16_t motionX = 0;   // mickeys since the last mouseMotion call
     int16_t motionY = 0;
     int16_t column = 39;   // pointer cell in text mode, 0-based
