@@ -75,7 +75,7 @@ void evaluate(EvaluationKind kind) {
     const SavedArea rows = screenSave(10, 1, 7, 80);
     const char* const waiting = "Please wait while evaluating document...";
     messageBox(11, colours().progress, colours().progressText, waiting, doubleFrame, true);
-    screenWrite(13, 57, static_cast<uint8_t>(colours().progressText | blinkBit), "...");
+    screenWrite(13, 57, static_cast<uint8_t>(colours().progressText | pc::colour::Blink), "...");
 
     TextReader reader;
     attachReader(reader, dosSource(document));
