@@ -63,14 +63,18 @@ std::string optionsText() {
     text +=
         "  --json           report: JSON Lines: one object per file and measure\n"
         "  --comment        report: each score's comment below its row\n"
-        "  --min M=N        report: fail when a file scores below N for measure M\n"
+        "  --passages       report: score every passage of 100 words, not only the\n"
+        "                   first, with its lines; then each file's lowest and median\n"
+        "  --min M=N        report: fail when a file scores below N for measure M;\n"
+        "                   with --passages, list each passage below N as FILE:LINE:\n"
         "  -h, --help       show this help and exit\n"
         "  --version        show the version and exit\n";
     return text;
 }
 
 constexpr pc::OptionSpec options[] = {{"--no-mouse", false}, {"--report", false}, {"--measure", true},
-                                      {"--json", false},     {"--comment", false}, {"--min", true}};
+                                      {"--json", false},     {"--comment", false}, {"--min", true},
+                                      {"--passages", false}};
 
 // The start for an operand: a directory to start in, or a document (which
 // need not exist: opening it gives the message a pick would) in a directory
@@ -118,6 +122,8 @@ int main(int argc, char** argv) {
             request.json = true;
         } else if (option == "--comment") {
             request.comment = true;
+        } else if (option == "--passages") {
+            request.passages = true;
         }
         // --no-mouse: verbomat never asks for the mouse.
         if (option != "--no-mouse" && option != "--report" && !option.empty() && reportOnly.empty()) reportOnly = option;
@@ -130,6 +136,10 @@ int main(int argc, char** argv) {
                 pc::usageError(info, "--min for " + std::string(verbomat::rowOf(minimum.measure).name) +
                                          ", a measure not asked for");
         }
+        // Passages are printed as they are read, so standard input is read
+        // once and its passages are not kept for a second "-".
+        if (request.passages && std::count(request.files.begin(), request.files.end(), "-") > 1)
+            pc::usageError(info, "--passages reads standard input once: '-' is named twice");
         return verbomat::runReport(request, stdout, stderr);
     }
     if (!reportOnly.empty()) pc::usageError(info, "option '" + reportOnly + "' needs --report");

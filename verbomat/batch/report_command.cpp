@@ -6,6 +6,8 @@
 #include "verbomat/engine/comment.hpp"
 #include "verbomat/engine/error_messages.hpp"
 #include "verbomat/engine/evaluation.hpp"
+#include "verbomat/engine/passages.hpp"
+#include "verbomat/engine/scores.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,8 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -85,11 +89,13 @@ Results failedWith(const std::string& reason) {
 }
 
 // The pending DOS error as the reason of a failure.
-Results failedNow(const std::string& name) {
+std::string pendingReason(const std::string& name) {
     const int errnoValue = pc::dos::pendingErrno();
     const int16_t code = pc::dos::takeError();
-    return failedWith(reasonOf(code, errnoValue, name));
+    return reasonOf(code, errnoValue, name);
 }
+
+Results failedNow(const std::string& name) { return failedWith(pendingReason(name)); }
 
 Results resultsOf(const Evaluations& evaluations, MeasureSet measures) {
     Results results;
@@ -109,15 +115,29 @@ Results resultsOf(const Evaluations& evaluations, MeasureSet measures) {
 }
 
 // A file is looked at before it is opened: a directory or a special file is
-// refused unopened, as opening a FIFO would wait for a writer.
-Results evaluateFile(const std::string& path, MeasureSet measures) {
+// refused unopened, as opening a FIFO would wait for a writer. The handle, or
+// none and the reason.
+pc::dos::Handle openDocument(const std::string& path, std::string& reason) {
     const std::string name = pc::dos::nameOf(path);
     uint8_t attr = 0;
-    if (!pc::dos::attributesOf(path, attr)) return failedNow(name);
-    if ((attr & pc::dos::attrDirectory) != 0) return failedWith(std::strerror(EISDIR));
-    if ((attr & pc::dos::attrSystem) != 0) return failedWith("not a regular file");
-    pc::dos::Handle document = pc::dos::open(path, pc::dos::OpenMode::Read);
-    if (document == pc::dos::noHandle) return failedNow(name);
+    pc::dos::Handle document = pc::dos::noHandle;
+    if (!pc::dos::attributesOf(path, attr)) {
+        reason = pendingReason(name);
+    } else if ((attr & pc::dos::attrDirectory) != 0) {
+        reason = std::strerror(EISDIR);
+    } else if ((attr & pc::dos::attrSystem) != 0) {
+        reason = "not a regular file";
+    } else if (document = pc::dos::open(path, pc::dos::OpenMode::Read); document == pc::dos::noHandle) {
+        reason = pendingReason(name);
+    }
+    return document;
+}
+
+Results evaluateFile(const std::string& path, MeasureSet measures) {
+    const std::string name = pc::dos::nameOf(path);
+    std::string reason;
+    pc::dos::Handle document = openDocument(path, reason);
+    if (document == pc::dos::noHandle) return failedWith(reason);
     TextReader reader;
     attachReader(reader, dosSource(document));
     Sampler sampler;
@@ -202,6 +222,24 @@ size_t tableWidthFor(const ReportRequest& request, std::FILE* out) {
     return defaultWidth;
 }
 
+// A passage's label in the File column.
+std::string linesLabel(int64_t first, int64_t last) {
+    return std::string(wrapIndent) + "lines " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// The line numbers a document of no known size (standard input from a pipe)
+// is given room for.
+constexpr int64_t unknownSizeLines = 9'999'999;
+
+// The widest lines label the file's passages can need, known before it is
+// read: no line number passes its size in bytes plus one.
+size_t linesLabelColumns(const std::string& file) {
+    struct stat st {};
+    const bool sized = file == "-" ? fstat(STDIN_FILENO, &st) == 0 : ::stat(file.c_str(), &st) == 0;
+    const int64_t lines = sized && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) + 1 : unknownSizeLines;
+    return linesLabel(lines, lines).size();
+}
+
 struct Table {
     size_t fileWidth = 0;
     std::vector<size_t> columnWidths;
@@ -218,6 +256,10 @@ Table layOut(const ReportRequest& request, const std::vector<EvaluationKind>& me
     const size_t room = std::max(width > scores ? width - scores : 0, heading);
     size_t longest = heading;
     for (const std::string& file : request.files) longest = std::max(longest, columnsOf(printableName(file)));
+    if (request.passages) {
+        // The file's row holds its name alone; its passages' rows, their lines.
+        for (const std::string& file : request.files) longest = std::max(longest, linesLabelColumns(file));
+    }
     table.fileWidth = std::min(longest, room);
     return table;
 }
@@ -231,16 +273,9 @@ void printHeader(std::FILE* out, const Table& table, const std::vector<Evaluatio
     put(out, withoutTrailingBlanks(line) + "\n");
 }
 
-void printRow(std::FILE* out, const Table& table, const std::string& file, const std::vector<EvaluationKind>& measures,
-              const Results& results, bool withComment) {
-    const std::string name = printableName(file);
+// The measures' cells of a row, padded to their columns.
+std::string cellsOf(const Table& table, const std::vector<EvaluationKind>& measures, const Results& results) {
     std::string line;
-    if (columnsOf(name) <= table.fileWidth) {
-        line = padded(name, table.fileWidth) + std::string(gap);
-    } else {
-        put(out, name + "\n");
-        line = wrapIndent;
-    }
     for (size_t i = 0; i < measures.size(); ++i) {
         const Result& r = results[indexOf(measures[i])];
         std::string cell;
@@ -256,8 +291,10 @@ void printRow(std::FILE* out, const Table& table, const std::string& file, const
         if (i > 0) line += gap;
         line += padded(cell, table.columnWidths[i]);
     }
-    put(out, withoutTrailingBlanks(line) + "\n");
-    if (!withComment) return;
+    return line;
+}
+
+void printComments(std::FILE* out, const std::vector<EvaluationKind>& measures, const Results& results) {
     for (const EvaluationKind measure : measures) {
         const Result& r = results[indexOf(measure)];
         if (r.outcome != "complete") continue;
@@ -268,8 +305,25 @@ void printRow(std::FILE* out, const Table& table, const std::string& file, const
     }
 }
 
-void printJson(std::FILE* out, const std::string& file, EvaluationKind measure, const Result& r) {
-    std::string line = "{\"file\":" + jsonString(file) + ",\"measure\":\"" + std::string(rowOf(measure).name) +
+void printRow(std::FILE* out, const Table& table, const std::string& file, const std::vector<EvaluationKind>& measures,
+              const Results& results, bool withComment) {
+    const std::string name = printableName(file);
+    std::string line;
+    if (columnsOf(name) <= table.fileWidth) {
+        line = padded(name, table.fileWidth) + std::string(gap);
+    } else {
+        put(out, name + "\n");
+        line = wrapIndent;
+    }
+    put(out, withoutTrailingBlanks(line + cellsOf(table, measures, results)) + "\n");
+    if (withComment) printComments(out, measures, results);
+}
+
+// where: the keys that follow the file's (a passage's, with their commas).
+void printJson(std::FILE* out, const std::string& file, EvaluationKind measure, const Result& r,
+               std::string_view where = {}) {
+    std::string line = "{\"file\":" + jsonString(file) + std::string(where) + ",\"measure\":\"" +
+                       std::string(rowOf(measure).name) +
                        "\",\"outcome\":\"" + std::string(r.outcome) + "\"";
     if (r.outcome != "complete") {
         line += ",\"message\":" + jsonString(r.message) + "}\n";
@@ -290,6 +344,168 @@ void printJson(std::FILE* out, const std::string& file, EvaluationKind measure, 
     for (size_t i = 0; i < lines.size(); ++i) line += (i > 0 ? "," : "") + jsonString(lines[i]);
     line += "]}\n";
     put(out, line);
+}
+
+// ------------------------------------------------------------ passages
+// What the passages of the files need to be printed.
+struct PassageRun {
+    const ReportRequest& request;
+    const Table& table;
+    const std::vector<EvaluationKind>& measures;
+    MeasureSet asked;
+    std::FILE* out;
+    std::FILE* err;
+};
+
+// A row under the file's: its label in the File column; a label too wide
+// for the column has its scores on the next line, under their headings.
+void printPassageRow(const PassageRun& run, const std::string& label, const Results& results) {
+    std::string line = padded(label, run.table.fileWidth) + std::string(gap);
+    if (columnsOf(label) > run.table.fileWidth) {
+        put(run.out, label + "\n");
+        line = std::string(run.table.fileWidth, ' ') + std::string(gap);
+    }
+    put(run.out, withoutTrailingBlanks(line + cellsOf(run.table, run.measures, results)) + "\n");
+}
+
+// A file that could not be read: its line on err, and its row or objects.
+bool refused(const PassageRun& run, const std::string& file, const std::string& reason) {
+    std::fprintf(run.err, "verbomat: %s: %s\n", printableName(file).c_str(), reason.c_str());
+    const Results results = failedWith(reason);
+    if (run.request.json) {
+        for (const EvaluationKind m : run.measures) printJson(run.out, file, m, results[indexOf(m)], ",\"passage\":null");
+    } else {
+        printRow(run.out, run.table, file, run.measures, results, false);
+    }
+    return false;
+}
+
+std::string passageKeys(const Passage& p) {
+    return ",\"passage\":" + std::to_string(p.number) + ",\"start_line\":" + std::to_string(p.startLine) +
+           ",\"end_line\":" + std::to_string(p.endLine) + ",\"start_byte\":" + std::to_string(p.startByte) +
+           ",\"end_byte\":" + std::to_string(p.endByte);
+}
+
+// A complete passage below a minimum, as compilers report an error, so that
+// editors jump to its first line.
+bool meetsMinimums(const PassageRun& run, const std::string& shown, const Passage& p, const Results& results) {
+    bool good = true;
+    for (const Minimum& minimum : run.request.minimums) {
+        const Evaluation& e = results[indexOf(minimum.measure)].evaluation;
+        const MeasureScore& m = e.scores[minimum.measure];
+        if (m.score >= minimum.score) continue;
+        good = false;
+        std::fprintf(run.err, "%s:%lld: %s %d %s below %d (passage %d, lines %lld-%lld, %d words)\n", shown.c_str(),
+                     static_cast<long long>(p.startLine), std::string(rowOf(minimum.measure).label).c_str(), m.score,
+                     std::string(m.rating).c_str(), minimum.score, p.number, static_cast<long long>(p.startLine),
+                     static_cast<long long>(p.endLine), e.counts.words);
+    }
+    return good;
+}
+
+using Summary = std::array<PassageScores, measureCount>;
+
+// The summary's row of the lowest or the median scores.
+Results summaryRow(const PassageRun& run, const Summary& summary, bool lowest) {
+    Results results;
+    for (const EvaluationKind m : run.measures) {
+        Result& r = results[indexOf(m)];
+        const PassageScores& scores = summary[indexOf(m)];
+        const int16_t score = lowest ? scores.lowest : medianOf(scores);
+        r.outcome = "complete";
+        r.evaluation.scores[m] = {score, ratingFor(m, score), categoryFor(m, score)};
+    }
+    return results;
+}
+
+void printSummary(const PassageRun& run, const std::string& file, const Summary& summary) {
+    const PassageScores& any = summary[indexOf(run.measures.front())];
+    if (run.request.json) {
+        for (const EvaluationKind m : run.measures) {
+            const PassageScores& scores = summary[indexOf(m)];
+            std::string line = "{\"file\":" + jsonString(file) + ",\"passage\":null,\"measure\":\"" +
+                               std::string(rowOf(m).name) + "\",\"passages\":" + std::to_string(scores.passages) +
+                               ",\"complete_passages\":" + std::to_string(scores.complete);
+            if (scores.complete == 0) {
+                line += ",\"lowest\":null,\"lowest_rating\":null,\"median\":null,\"median_rating\":null,"
+                        "\"lowest_passage\":null}\n";
+            } else {
+                const int16_t median = medianOf(scores);
+                line += ",\"lowest\":" + std::to_string(scores.lowest) +
+                        ",\"lowest_rating\":" + jsonString(ratingFor(m, scores.lowest)) +
+                        ",\"median\":" + std::to_string(median) + ",\"median_rating\":" + jsonString(ratingFor(m, median)) +
+                        ",\"lowest_passage\":" + std::to_string(scores.lowestPassage) + "}\n";
+            }
+            put(run.out, line);
+        }
+        return;
+    }
+    std::string count = std::string(wrapIndent) + std::to_string(any.passages) + (any.passages == 1 ? " passage" : " passages");
+    if (any.complete == 0) {
+        count += ", none complete";
+    } else if (any.complete < any.passages) {
+        count += ", " + std::to_string(any.complete) + " complete";
+    }
+    put(run.out, count + "\n");
+    if (any.complete == 0) return;
+    printPassageRow(run, std::string(wrapIndent) + "lowest", summaryRow(run, summary, true));
+    printPassageRow(run, std::string(wrapIndent) + "median", summaryRow(run, summary, false));
+}
+
+// The file's passages, each printed as it is read, then its summary. False
+// when the file fails the run: a failed read, a passage below a minimum, or
+// no complete passage.
+bool reportPassages(const PassageRun& run, const std::string& file, TextReader& reader,
+                    const std::function<std::string()>& readFailure) {
+    const std::string shown = printableName(file);
+    if (!run.request.json) put(run.out, shown + "\n");
+    PassageSampler passages;
+    startPassages(passages, reader, run.asked);
+    Summary summary{};
+    bool good = true;
+    Passage p;
+    while (nextPassage(passages, p)) {
+        const bool failed = p.evaluations[0].outcome == SampleOutcome::ReadFailed;
+        Results results;
+        if (failed) {
+            const std::string reason = readFailure();
+            std::fprintf(run.err, "verbomat: %s: %s\n", shown.c_str(), reason.c_str());
+            results = failedWith(reason);
+        } else {
+            results = resultsOf(p.evaluations, run.asked);
+        }
+        if (run.request.json) {
+            const std::string keys = passageKeys(p);
+            for (const EvaluationKind m : run.measures) printJson(run.out, file, m, results[indexOf(m)], keys);
+        } else {
+            printPassageRow(run, linesLabel(p.startLine, p.endLine), results);
+            if (run.request.comment) printComments(run.out, run.measures, results);
+        }
+        // A document not read to its end has no summary.
+        if (failed) return false;
+        for (const EvaluationKind m : run.measures) addPassage(summary[indexOf(m)], p, m);
+        if (p.evaluations[0].outcome == SampleOutcome::Complete && !meetsMinimums(run, shown, p, results)) good = false;
+    }
+    printSummary(run, file, summary);
+    return good && summary[indexOf(run.measures.front())].complete > 0;
+}
+
+bool passagesOfFile(const PassageRun& run, const std::string& file, bool standardInputClosed) {
+    TextReader reader;
+    if (file == "-") {
+        if (standardInputClosed) return refused(run, file, std::strerror(EBADF));
+        StandardInput input;
+        attachReader(reader, {readStandardInput, &input});
+        return reportPassages(run, file, reader, [&input] { return std::string(std::strerror(input.errnoValue)); });
+    }
+    std::string reason;
+    pc::dos::Handle document = openDocument(file, reason);
+    if (document == pc::dos::noHandle) return refused(run, file, reason);
+    attachReader(reader, dosSource(document));
+    const bool good = reportPassages(run, file, reader, [&file] { return pendingReason(pc::dos::nameOf(file)); });
+    pc::dos::close(document);
+    pc::dos::takeError();
+    return good;
 }
 
 }  // namespace
@@ -403,7 +619,13 @@ int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err) {
     // descriptor.
     std::optional<Results> standardInput;
     const bool standardInputClosed = fcntl(STDIN_FILENO, F_GETFD) < 0;
+    const PassageRun passageRun{request, table, measures, asked, out, err};
     for (const std::string& file : request.files) {
+        if (request.passages) {
+            if (!passagesOfFile(passageRun, file, standardInputClosed)) allGood = false;
+            std::fflush(out);
+            continue;
+        }
         Results results;
         if (file == "-") {
             if (!standardInput) standardInput = evaluateStandardInput(asked, standardInputClosed);

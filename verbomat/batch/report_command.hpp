@@ -23,6 +23,9 @@ struct ReportRequest {
     std::vector<Minimum> minimums;
     bool json = false;
     bool comment = false;
+    // Every passage of each file, where it is, and the file's lowest and
+    // median; minimums apply to every complete passage.
+    bool passages = false;
     std::vector<std::string> files;  // as given; "-" is standard input
     // Of the table, in terminal columns; 0: the terminal's when the output
     // is one, else 80.
@@ -50,7 +53,9 @@ size_t columnsOf(std::string_view text);
 
 // Evaluates every file by every measure asked (all when none) and prints
 // the results on out, a line per unreadable file on err. Returns 0 when
-// every file was scored and met every minimum, else 1.
+// every file was scored and met every minimum, else 1. With passages, a
+// file is scored when it has a complete passage, and each complete passage
+// below a minimum is a line on err in the form editors jump to.
 int runReport(const ReportRequest& request, std::FILE* out, std::FILE* err);
 
 }  // namespace verbomat

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace verbomat {
@@ -29,6 +30,7 @@ struct ByteSet {
 constexpr ByteSet terminators{sentenceTerminators};
 constexpr ByteSet finalMarkSet{finalMarks};
 constexpr ByteSet vowelSet{vowels};
+constexpr ByteSet interestMarkSet{interestMarks};
 
 bool isTerminator(uint8_t ch) { return terminators.has(ch); }
 
@@ -72,7 +74,7 @@ bool readErrorMet(Sampler& sampler) {
 }
 
 // One byte, its error checked; false (stop set) when the read failed.
-bool readChecked(Sampler& sampler, uint8_t& byte) {
+inline bool readChecked(Sampler& sampler, uint8_t& byte) {
     byte = readTextByte(*sampler.document);
     return !readErrorMet(sampler);
 }
@@ -81,29 +83,33 @@ bool readChecked(Sampler& sampler, uint8_t& byte) {
 // main read clears bit 7 and skips a single Ctrl-Z; the continuation takes
 // bytes as they come. False when the sentence must be abandoned.
 bool readPart(Sampler& sampler, std::string& buffer, bool mainRead) {
+    // Written in place, the buffer at its full size while the part is read.
+    size_t length = buffer.size();
+    buffer.resize(sentenceLimit);
+    const auto ended = [&](bool whole) {
+        buffer.resize(length);
+        return whole;
+    };
+    TextReader& document = *sampler.document;
     for (;;) {
-        if (stopRequested(sampler)) return false;
+        if (stopRequested(sampler)) return ended(false);
         ++sampler.charsRead;
         uint8_t byte = 0;
-        if (!readChecked(sampler, byte)) return false;
+        if (!readChecked(sampler, byte)) return ended(false);
         if (mainRead) {
             byte &= 0x7F;
             if (byte == ctrlZ) {
-                if (!readChecked(sampler, byte)) return false;
+                if (!readChecked(sampler, byte)) return ended(false);
                 byte &= 0x7F;
                 if (byte == ctrlZ) {
                     sampler.stop = true;
-                    return false;
+                    return ended(false);
                 }
             }
         }
         sampler.lastChar = byte;
-        if (byte == 10) {
-            append(buffer, ' ');
-        } else if (byte != 13) {
-            append(buffer, byte);
-        }
-        if (isTerminator(byte) || sampler.charsRead >= readLimit || atTextEnd(*sampler.document)) return true;
+        if (byte != 13 && length < sentenceLimit) buffer[length++] = static_cast<char>(byte == 10 ? ' ' : byte);
+        if (isTerminator(byte) || sampler.charsRead >= readLimit || atTextEnd(document)) return ended(true);
     }
 }
 
@@ -205,18 +211,56 @@ void countWordsAndSyllables(Sampler& sampler) {
     }
 }
 
+constexpr char folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A word table folded to lower case and ordered by length, so that a word
+// is compared only with the entries of its own length. An entry that stands
+// twice matches twice.
+template <size_t N>
+struct FoldedTable {
+    static constexpr size_t longest = 15;
+    // Padded with zeros to a width compared at once.
+    static constexpr size_t width = 16;
+    std::array<std::array<char, width>, N> entries{};
+    std::array<uint8_t, longest + 2> firstOfLength{};  // length L: [firstOfLength[L], firstOfLength[L + 1])
+    constexpr explicit FoldedTable(const std::array<std::string_view, N>& table) {
+        size_t at = 0;
+        for (size_t length = 0; length <= longest; ++length) {
+            firstOfLength[length] = static_cast<uint8_t>(at);
+            for (const std::string_view entry : table) {
+                if (entry.size() != length) continue;
+                for (size_t i = 0; i < length; ++i) entries[at][i] = folded(entry[i]);
+                ++at;
+            }
+        }
+        firstOfLength[longest + 1] = static_cast<uint8_t>(at);
+    }
+    int16_t matchesOf(std::string_view word) const {
+        if (word.size() > longest) return 0;
+        std::array<char, width> key{};
+        for (size_t i = 0; i < word.size(); ++i) key[i] = folded(word[i]);
+        int16_t matches = 0;
+        for (size_t e = firstOfLength[word.size()]; e < firstOfLength[word.size() + 1]; ++e) {
+            if (std::memcmp(key.data(), entries[e].data(), width) == 0) ++matches;
+        }
+        return matches;
+    }
+};
+
+constexpr FoldedTable personalWords{personalWordTable};
+constexpr FoldedTable negativeWords{negativeWordTable};
+
 // Matches of the sentence's words against a table; the final mark of the
 // last word is removed first.
-int16_t countMatches(std::string_view sentence, std::span<const std::string_view> table) {
-    const int16_t n = countWords(sentence);
+template <size_t N>
+int16_t countMatches(std::string_view sentence, const FoldedTable<N>& table) {
     int16_t matches = 0;
     WordCursor words{sentence};
-    for (int16_t i = 1; i <= n; ++i) {
-        std::string_view word = words.next();
-        if (i == n && !word.empty() && finalMarkSet.has(static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
-        for (const std::string_view entry : table) {
-            if (sameWord(word, entry)) ++matches;
-        }
+    for (std::string_view word = words.next(); !word.empty();) {
+        const std::string_view next = words.next();
+        if (next.empty() && finalMarkSet.has(static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
+        matches = saturated(matches + table.matchesOf(word));
+        word = next;
     }
     return matches;
 }
@@ -266,22 +310,22 @@ int16_t syllablesIn(std::string_view word) {
 
 bool sameWord(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (folded(a[i]) != folded(b[i])) return false;
     }
     return true;
 }
 
 void countPersonal(std::string_view sentence, SampleCounts& counts) {
-    const int16_t matches = countMatches(sentence, personalWordTable);
-    const bool marked = sentence.find_first_of(interestMarks) != std::string_view::npos;
+    const int16_t matches = countMatches(sentence, personalWords);
+    const bool marked =
+        std::any_of(sentence.begin(), sentence.end(), [](char c) { return interestMarkSet.has(static_cast<uint8_t>(c)); });
     counts.personalWords = saturated(counts.personalWords + matches);
     if (matches > 0 || marked) counts.personalSentences = saturated(counts.personalSentences + 1);
 }
 
 void countNegative(std::string_view sentence, SampleCounts& counts) {
-    const int16_t matches = countMatches(sentence, negativeWordTable);
+    const int16_t matches = countMatches(sentence, negativeWords);
     counts.negativeWords = saturated(counts.negativeWords + matches);
     if (matches >= 1) counts.negativeSentences = saturated(counts.negativeSentences + 1);
     if (matches >= 2) counts.negativeSentences = saturated(counts.negativeSentences + 1);
