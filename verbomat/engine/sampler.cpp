@@ -34,6 +34,15 @@ constexpr ByteSet interestMarkSet{interestMarks};
 
 bool isTerminator(uint8_t ch) { return terminators.has(ch); }
 
+// Bytes every read stores as they are and nothing more: ASCII that is no
+// terminator, line end or Ctrl-Z.
+constexpr ByteSet plainBytes = [] {
+    ByteSet set{""};
+    for (int b = 0; b < 0x80; ++b) set.members[static_cast<size_t>(b)] = b != 10 && b != 13 && b != ctrlZ;
+    for (const char c : sentenceTerminators) set.members[static_cast<uint8_t>(c)] = false;
+    return set;
+}();
+
 // The words of a text in order, as nthWord counts them, in one pass.
 struct WordCursor {
     std::string_view text;
@@ -79,6 +88,32 @@ inline bool readChecked(Sampler& sampler, uint8_t& byte) {
     return !readErrorMet(sampler);
 }
 
+// Plain bytes taken straight from the block, as the byte loop of readPart
+// would take them: each a poll point and a byte read, none ending the part
+// (the byte after each is in the block and no Ctrl-Z, and the byte limit is
+// left for the loop to meet).
+void takePlainRun(Sampler& sampler, std::string& buffer, size_t& length) {
+    TextReader& document = *sampler.document;
+    if (document.madeAt < document.madeCount || document.errorPending) return;
+    int32_t room = std::min(document.blockLength - 1 - document.blockPosition, readLimit - 1 - sampler.charsRead);
+    if (sampler.stopCheck != nullptr) room = std::min(room, sampler.pollCountdown - 1);
+    if (room <= 0) return;
+    const uint8_t* const block = document.block.data();
+    int32_t at = document.blockPosition;
+    const int32_t end = at + room;
+    while (at < end && plainBytes.has(block[at]) && block[at + 1] != ctrlZ) {
+        if (length < sentenceLimit) buffer[length++] = static_cast<char>(block[at]);
+        ++at;
+    }
+    const int32_t taken = at - document.blockPosition;
+    if (taken == 0) return;
+    document.blockPosition = at;
+    document.byteBefore = block[at - 1];
+    sampler.lastChar = block[at - 1];
+    sampler.charsRead = static_cast<uint8_t>(sampler.charsRead + taken);
+    sampler.pollCountdown -= taken;
+}
+
 // Reads into the buffer until a terminator, the byte limit or the end. The
 // main read clears bit 7 and skips a single Ctrl-Z; the continuation takes
 // bytes as they come. False when the sentence must be abandoned.
@@ -92,6 +127,7 @@ bool readPart(Sampler& sampler, std::string& buffer, bool mainRead) {
     };
     TextReader& document = *sampler.document;
     for (;;) {
+        takePlainRun(sampler, buffer, length);
         if (stopRequested(sampler)) return ended(false);
         ++sampler.charsRead;
         uint8_t byte = 0;
@@ -184,7 +220,8 @@ void readSentence(Sampler& sampler) {
 void countWordsAndSyllables(Sampler& sampler) {
     SampleCounts& counts = sampler.counts;
     const std::string& buffer = sampler.sentenceBuffer;
-    const int16_t w = saturated(countWords(buffer) + sampler.continuationWords);
+    const int16_t n = countWords(buffer);
+    const int16_t w = saturated(n + sampler.continuationWords);
     counts.words = saturated(counts.words + w);
     if (counts.words >= sampleWords) {
         sampler.stop = true;
@@ -192,7 +229,6 @@ void countWordsAndSyllables(Sampler& sampler) {
     }
     if (buffer.size() >= 3 && buffer.ends_with(" --")) counts.words = saturated(counts.words - 1);
     int32_t total = 0;
-    const int16_t n = countWords(buffer);
     WordCursor words{buffer};
     for (int16_t i = 1; i <= n; ++i) {
         if (stopRequested(sampler)) return;
@@ -213,34 +249,42 @@ void countWordsAndSyllables(Sampler& sampler) {
 
 constexpr char folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A word table folded to lower case and ordered by length, so that a word
-// is compared only with the entries of its own length. An entry that stands
-// twice matches twice.
+// A word table folded to lower case and ordered by length and first
+// letter, so that a word is compared only with the entries that begin as it
+// does and are as long; most words meet none. An entry that stands twice
+// matches twice.
 template <size_t N>
 struct FoldedTable {
     static constexpr size_t longest = 15;
     // Padded with zeros to a width compared at once.
     static constexpr size_t width = 16;
     std::array<std::array<char, width>, N> entries{};
-    std::array<uint8_t, longest + 2> firstOfLength{};  // length L: [firstOfLength[L], firstOfLength[L + 1])
+    // The entries of length L beginning with c: from first[L][c], count[L][c] of them.
+    std::array<std::array<uint8_t, 128>, longest + 1> first{};
+    std::array<std::array<uint8_t, 128>, longest + 1> count{};
     constexpr explicit FoldedTable(const std::array<std::string_view, N>& table) {
         size_t at = 0;
-        for (size_t length = 0; length <= longest; ++length) {
-            firstOfLength[length] = static_cast<uint8_t>(at);
-            for (const std::string_view entry : table) {
-                if (entry.size() != length) continue;
-                for (size_t i = 0; i < length; ++i) entries[at][i] = folded(entry[i]);
-                ++at;
+        for (size_t length = 1; length <= longest; ++length) {
+            for (size_t c = 0; c < 128; ++c) {
+                first[length][c] = static_cast<uint8_t>(at);
+                for (const std::string_view entry : table) {
+                    if (entry.size() != length || static_cast<size_t>(folded(entry[0])) != c) continue;
+                    for (size_t i = 0; i < length; ++i) entries[at][i] = folded(entry[i]);
+                    ++at;
+                    ++count[length][c];
+                }
             }
         }
-        firstOfLength[longest + 1] = static_cast<uint8_t>(at);
     }
     int16_t matchesOf(std::string_view word) const {
-        if (word.size() > longest) return 0;
+        if (word.empty() || word.size() > longest) return 0;
+        const auto c = static_cast<uint8_t>(folded(word[0]));
+        if (c >= 128 || count[word.size()][c] == 0) return 0;
         std::array<char, width> key{};
         for (size_t i = 0; i < word.size(); ++i) key[i] = folded(word[i]);
         int16_t matches = 0;
-        for (size_t e = firstOfLength[word.size()]; e < firstOfLength[word.size() + 1]; ++e) {
+        const size_t from = first[word.size()][c];
+        for (size_t e = from; e < from + count[word.size()][c]; ++e) {
             if (std::memcmp(key.data(), entries[e].data(), width) == 0) ++matches;
         }
         return matches;

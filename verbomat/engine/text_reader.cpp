@@ -50,24 +50,30 @@ std::string_view plainFormOf(char32_t cp) {
     return {};
 }
 
-// Counts the line ends of the block's stored bytes up to offset.
+// Counts the line ends of the block's stored bytes up to offset: the line
+// feeds in a loop the compiler makes wide, the carriage returns, rare, one
+// by one.
 void countLinesTo(TextReader& reader, int64_t offset) {
     LineCount& lines = reader.lines;
     if (!lines.active || offset <= lines.countedTo) return;
-    const uint8_t* at = reader.block.data() + (lines.countedTo - reader.blockOffset);
+    const uint8_t* const from = reader.block.data() + (lines.countedTo - reader.blockOffset);
     const uint8_t* const end = reader.block.data() + (offset - reader.blockOffset);
     int64_t ends = lines.lineEnds;
-    bool crBefore = lines.crBefore;
-    for (; at < end; ++at) {
-        const uint8_t byte = *at;
-        if (byte > 13) {
-            if (crBefore) ++ends;
-            crBefore = false;
-            continue;
+    // A carriage return before the range, or in it, ends a line unless a
+    // line feed follows it.
+    if (lines.crBefore && *from != 10) ++ends;
+    int64_t feeds = 0;
+    for (const uint8_t* at = from; at < end; ++at) feeds += *at == 10 ? 1 : 0;
+    ends += feeds;
+    bool crBefore = false;
+    for (const uint8_t* at = from; at < end; ++at) {
+        at = static_cast<const uint8_t*>(std::memchr(at, 13, static_cast<size_t>(end - at)));
+        if (at == nullptr) break;
+        if (at + 1 == end) {
+            crBefore = true;
+        } else if (at[1] != 10) {
+            ++ends;
         }
-        if (crBefore && byte != 10) ++ends;
-        crBefore = byte == 13;
-        if (byte == 10) ++ends;
     }
     // A line feed belongs to the line it ends.
     lines.lineOfLast = end[-1] == 10 ? ends : ends + 1;
