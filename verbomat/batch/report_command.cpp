@@ -537,6 +537,16 @@ std::string jsonString(std::string_view bytes) {
         appendHex(out, value, 4);
     };
     for (size_t i = 0; i < bytes.size();) {
+        // Plain ASCII as it stands, a run at a time.
+        size_t plain = i;
+        while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F && bytes[plain] != '"' &&
+               bytes[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out += bytes.substr(i, plain - i);
+            i = plain;
+            continue;
+        }
         const Sequence s = sequenceAt(bytes, i);
         if (!s.valid) {
             escape(0xDC00 | static_cast<unsigned char>(bytes[i]));

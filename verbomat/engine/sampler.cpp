@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -50,6 +51,15 @@ struct WordCursor {
     std::string_view next() {
         while (at < text.size() && text[at] == ' ') ++at;
         const size_t start = at;
+        // The next space, eight characters at a time.
+        for (; at + 8 <= text.size(); at += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, text.data() + at, 8);
+            if (const uint64_t spaces = highBitsWhereEqual(eight, ' '); spaces != 0) {
+                at += static_cast<size_t>(std::countr_zero(spaces)) / 8;
+                return text.substr(start, at - start);
+            }
+        }
         while (at < text.size() && text[at] != ' ') ++at;
         return text.substr(start, at - start);
     }
@@ -101,12 +111,14 @@ void takePlainRun(Sampler& sampler, std::string& buffer, size_t& length) {
     const uint8_t* const block = document.block.data();
     int32_t at = document.blockPosition;
     const int32_t end = at + room;
-    while (at < end && plainBytes.has(block[at]) && block[at + 1] != ctrlZ) {
-        if (length < sentenceLimit) buffer[length++] = static_cast<char>(block[at]);
-        ++at;
-    }
+    while (at < end && plainBytes.has(block[at])) ++at;
+    // A byte before a Ctrl-Z ends the part: the loop takes it.
+    if (at > document.blockPosition && block[at] == ctrlZ) --at;
     const int32_t taken = at - document.blockPosition;
     if (taken == 0) return;
+    const size_t stored = std::min(static_cast<size_t>(taken), sentenceLimit - length);
+    std::memcpy(buffer.data() + length, block + document.blockPosition, stored);
+    length += stored;
     document.blockPosition = at;
     document.byteBefore = block[at - 1];
     sampler.lastChar = block[at - 1];
@@ -312,14 +324,26 @@ int16_t countMatches(std::string_view sentence, const FoldedTable<N>& table) {
 }  // namespace
 
 int16_t countWords(std::string_view text) {
-    int16_t count = 0;
-    bool inWord = false;
-    for (const char c : text) {
-        const bool space = c == ' ';
-        if (!space && !inWord) ++count;
-        inWord = !space;
+    // A word starts at each character other than the space whose
+    // predecessor is a space or the start: eight characters at a time, bit
+    // 7 of each byte standing for one.
+    int32_t count = 0;
+    uint64_t spaceBefore = 0x80;  // before the start
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + i, 8);
+        const uint64_t spaces = highBitsWhereEqual(eight, ' ');
+        const uint64_t others = ~spaces & 0x8080808080808080ull;
+        count += countOfHighBits(others & ((spaces << 8) | spaceBefore));
+        spaceBefore = spaces >> 56;
     }
-    return count;
+    bool space = spaceBefore != 0;
+    for (; i < text.size(); ++i) {
+        count += (text[i] != ' ') & space;
+        space = text[i] == ' ';
+    }
+    return saturated(count);
 }
 
 std::string_view nthWord(std::string_view text, int16_t i) {
@@ -333,23 +357,19 @@ std::string_view nthWord(std::string_view text, int16_t i) {
 }
 
 int16_t syllablesIn(std::string_view word) {
-    const auto vowel = [](char c) { return vowelSet.has(static_cast<uint8_t>(c)); };
     const size_t last = word.size();
-    if (last == 0) return 0;
-    if (last == 1) return 1;
-    // k is 1-based, as the scan is described.
-    size_t k = 1;
-    int16_t count = 0;
-    do {
-        if (vowel(word[k - 1])) {
-            while (k < last && vowel(word[k - 1])) ++k;
-            ++count;
-        } else {
-            while (k < last && !vowel(word[k - 1])) ++k;
-            if (count == 0 && vowel(word[k - 1]) && k == last) ++count;
-        }
-    } while (k != last);
-    return count;
+    if (last <= 1) return static_cast<int16_t>(last);
+    // The runs of vowels, each counted where it starts; a vowel alone at the
+    // end after another run is silent (as in "make", but not "go").
+    int32_t runs = 0;
+    bool vowelBefore = false;
+    for (const char c : word) {
+        const bool vowel = vowelSet.has(static_cast<uint8_t>(c));
+        runs += vowel & !vowelBefore;
+        vowelBefore = vowel;
+    }
+    if (vowelBefore && !vowelSet.has(static_cast<uint8_t>(word[last - 2])) && runs > 1) --runs;
+    return saturated(runs);
 }
 
 bool sameWord(std::string_view a, std::string_view b) {

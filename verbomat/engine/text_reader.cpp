@@ -51,8 +51,7 @@ std::string_view plainFormOf(char32_t cp) {
 }
 
 // Counts the line ends of the block's stored bytes up to offset: the line
-// feeds in a loop the compiler makes wide, the carriage returns, rare, one
-// by one.
+// feeds eight bytes at a time, the carriage returns, rare, one by one.
 void countLinesTo(TextReader& reader, int64_t offset) {
     LineCount& lines = reader.lines;
     if (!lines.active || offset <= lines.countedTo) return;
@@ -63,10 +62,16 @@ void countLinesTo(TextReader& reader, int64_t offset) {
     // line feed follows it.
     if (lines.crBefore && *from != 10) ++ends;
     int64_t feeds = 0;
-    for (const uint8_t* at = from; at < end; ++at) feeds += *at == 10 ? 1 : 0;
+    const uint8_t* at = from;
+    for (; at + 8 <= end; at += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, at, 8);
+        feeds += countOfHighBits(highBitsWhereEqual(eight, 10));
+    }
+    for (; at < end; ++at) feeds += *at == 10 ? 1 : 0;
     ends += feeds;
     bool crBefore = false;
-    for (const uint8_t* at = from; at < end; ++at) {
+    for (at = from; at < end; ++at) {
         at = static_cast<const uint8_t*>(std::memchr(at, 13, static_cast<size_t>(end - at)));
         if (at == nullptr) break;
         if (at + 1 == end) {

@@ -106,6 +106,19 @@ inline bool atTextEnd(TextReader& reader) {
     return reader.block[static_cast<size_t>(reader.blockPosition)] == ctrlZ;
 }
 
+// Eight bytes at once: bit 7 of each byte of the result is set where that
+// byte of `eight` equals `byte`, every other bit clear.
+constexpr uint64_t highBitsWhereEqual(uint64_t eight, uint8_t byte) {
+    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t differs = eight ^ (0x0101010101010101ull * byte);
+    return ~(((differs & lows) + lows) | differs | lows);
+}
+
+// How many bytes have bit 7 set, in a result of highBitsWhereEqual.
+constexpr int32_t countOfHighBits(uint64_t highBits) {
+    return static_cast<int32_t>(((highBits >> 7) * 0x0101010101010101ull) >> 56);
+}
+
 // Passes over the control bytes in the current block that mean nothing to a
 // reader that drops them (all below 32 but line feed, carriage return and
 // Ctrl-Z); returns how many it passed.
