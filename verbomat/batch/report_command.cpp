@@ -232,11 +232,14 @@ std::string linesLabel(int64_t first, int64_t last) {
 constexpr int64_t unknownSizeLines = 9'999'999;
 
 // The widest lines label the file's passages can need, known before it is
-// read: no line number passes its size in bytes plus one.
+// read: no line number passes its size in bytes plus one. A file that is
+// not a regular one is refused and has no passages; standard input may be
+// of any size.
 size_t linesLabelColumns(const std::string& file) {
     struct stat st {};
-    const bool sized = file == "-" ? fstat(STDIN_FILENO, &st) == 0 : ::stat(file.c_str(), &st) == 0;
-    const int64_t lines = sized && S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) + 1 : unknownSizeLines;
+    const bool regular = (file == "-" ? fstat(STDIN_FILENO, &st) : ::stat(file.c_str(), &st)) == 0 && S_ISREG(st.st_mode);
+    if (!regular && file != "-") return 0;
+    const int64_t lines = regular ? static_cast<int64_t>(st.st_size) + 1 : unknownSizeLines;
     return linesLabel(lines, lines).size();
 }
 

@@ -63,6 +63,37 @@ err=$("$program" --report - 2>&1 >/dev/null <&-)
 row=$(yes "The cat sat." | timeout 10 "$program" --report --measure reading-ease -)
 [ "$(tail -1 <<<"$row")" = "-     92 Very Easy" ] || fail "an endless standard input: $row"
 
+# Passages: a document whose middle is hard to read. The run fails only by
+# a minimum; each passage below it is a FILE:LINE: line whose line holds the
+# passage's first sentence, also when the document comes on standard input.
+scratch=$(mktemp -d)
+for i in 1 2 3 4 5 6 7 8 9 10; do echo "The cat sat on the mat and then it slept."; done >"$scratch/doc.txt"
+for i in 1 2 3 4 5 6 7 8 9 10; do
+    echo "Institutional organizations necessitate comprehensive evaluations, considering administrative responsibilities unavoidably continuously."
+done >>"$scratch/doc.txt"
+echo "A short tail." >>"$scratch/doc.txt"
+status 0 --report --passages "$scratch/doc.txt"
+status 1 --report --passages --min reading-ease=50 "$scratch/doc.txt"
+status 0 --report --passages --min reading-ease=5 "$scratch/doc.txt"
+status 1 --report --passages short.txt
+status 2 --report --passages - -
+err=$("$program" --report --passages --measure reading-ease --min reading-ease=50 "$scratch/doc.txt" 2>&1 >/dev/null)
+[ "$err" = "$scratch/doc.txt:11: Reading Ease 5 Ultra Difficult below 50 (passage 2, lines 11-20, 100 words)" ] ||
+    fail "passage below the minimum: $err"
+line=$(cut -d: -f2 <<<"$err")
+[ "$(sed -n "${line}p" "$scratch/doc.txt")" = "$(sed -n 11p "$scratch/doc.txt")" ] || fail "line $line is not the passage's"
+err=$("$program" --report --passages --min reading-ease=50 - <"$scratch/doc.txt" 2>&1 >/dev/null)
+[ "$err" = "-:11: Reading Ease 5 Ultra Difficult below 50 (passage 2, lines 11-20, 100 words)" ] ||
+    fail "passages of standard input: $err"
+piped=$(cat "$scratch/doc.txt" | "$program" --report --passages --json --measure negativity -)
+[ "$piped" = "$("$program" --report --passages --json --measure negativity "$scratch/doc.txt" |
+    sed "s|\"file\":\"$scratch/doc.txt\"|\"file\":\"-\"|")" ] || fail "passages of a pipe: $piped"
+if command -v python3 >/dev/null; then
+    "$program" --report --passages --json --comment "$scratch/doc.txt" *.txt | python3 -m json.tool --json-lines >/dev/null ||
+        fail "the JSON Lines of passages do not parse"
+fi
+rm -r "$scratch"
+
 if [ -w /dev/full ]; then
     err=$("$program" --report story.txt 2>&1 >/dev/full)
     [ $? -eq 1 ] || fail "a full disk did not fail the run"

@@ -4,9 +4,11 @@
 #include "pc/command_line.hpp"
 #include "verbomat/batch/report_command.hpp"
 #include "verbomat/engine/evaluation.hpp"
+#include "verbomat/engine/passages.hpp"
 #include "verbomat/shell/shell.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <csignal>
 #include <sys/stat.h>
@@ -471,6 +473,131 @@ TEST(Report, MeasureAndMinimumNames) {
     EXPECT_EQ(minimum->score, 40);
     for (const char* bad : {"negativity", "negativity=", "negativity=4x", "negativity=-1", "mood=40", "=40"})
         EXPECT_FALSE(minimumNamed(bad)) << bad;
+}
+
+// ------------------------------------------------------------ passages
+// Passage 1 of every sample text is what --report gives it, key for key.
+TEST(ReportPassages, TheFirstIsTheReport) {
+    const std::string samples = VERBOMAT_SAMPLES_DIR;
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+        ReportRequest request;
+        request.json = true;
+        request.files = {entry.path().string()};
+        const std::vector<JsonObject> sample = report(request).objects();
+        request.passages = true;
+        const std::vector<JsonObject> passages = report(request).objects();
+        SCOPED_TRACE(entry.path().filename().string());
+        ASSERT_EQ(sample.size(), 3u);
+        ASSERT_GE(passages.size(), 6u);  // passage 1 and the summary, for each measure
+        for (size_t k = 0; k < 3; ++k) {
+            JsonObject first = passages[k];
+            EXPECT_EQ(first.at("passage"), "1");
+            EXPECT_EQ(first.at("start_line"), "1");
+            EXPECT_EQ(first.at("start_byte"), "0");
+            for (const char* added : {"passage", "start_line", "end_line", "start_byte", "end_byte"}) first.erase(added);
+            EXPECT_EQ(first, sample[k]);
+        }
+    }
+}
+
+// A document of four passages: easy, hard, rejected (a word too long to
+// count), easy; then a tail too short to score.
+std::string fourPassages() {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "The cat sat on the mat and then it slept.\n";
+    for (int i = 0; i < 10; ++i)
+        text += "Institutional organizations necessitate comprehensive evaluations, "
+                "considering administrative responsibilities unavoidably continuously.\n";
+    text += "An " + std::string(40, 'o') + " word.\n";
+    for (int i = 0; i < 10; ++i) text += "The cat sat on the mat and then it slept.\n";
+    return text + "A short tail.\n";
+}
+
+TEST(ReportPassages, TableSummaryAndEditorDiagnostics) {
+    TempFolder folder;
+    const std::string crafted = "four\npassages.txt";
+    testing::write(folder, crafted, fourPassages());
+    testing::InFolder in(folder.dir());
+    ReportRequest request;
+    request.passages = true;
+    request.measures = {EvaluationKind::ReadingEase};
+    request.files = {crafted};
+    // Rejected and too-short passages do not fail the run; minimums are met
+    // or not passage by passage, each miss a line an editor jumps to.
+    ReportRun run = report(request);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "File               Reading Ease\n"
+                       "four\\npassages.txt\n"
+                       "  lines 1-10        89 Easy\n"
+                       "  lines 11-20        5 Ultra Difficult\n"
+                       "  lines 21-21      rejected\n"
+                       "  lines 22-31       89 Easy\n"
+                       "  lines 32-32      too-short\n"
+                       "  5 passages, 3 complete\n"
+                       "  lowest             5 Ultra Difficult\n"
+                       "  median            89 Easy\n");
+    request.minimums = {{EvaluationKind::ReadingEase, 5}};
+    EXPECT_EQ(report(request).status, 0);
+    request.minimums = {{EvaluationKind::ReadingEase, 50}};
+    run = report(request);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "four\\npassages.txt:11: Reading Ease 5 Ultra Difficult below 50 "
+                       "(passage 2, lines 11-20, 100 words)\n");
+
+    // All three measures: labels too wide for the 10 columns left have their
+    // scores below them, under the headings.
+    request.measures = {};
+    request.minimums = {};
+    const std::vector<std::string> lines = linesOf(report(request).out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "  lines 1-10");
+    EXPECT_EQ(lines[3], "            89 Easy                 10 Dull                90 Affirmative");
+
+    // JSON Lines: each passage where it is, then the file's summary.
+    request.json = true;
+    request.measures = {EvaluationKind::ReadingEase, EvaluationKind::Negativity};
+    const std::vector<JsonObject> objects = report(request).objects();
+    ASSERT_EQ(objects.size(), 12u);
+    EXPECT_EQ(objects[2].at("passage"), "2");
+    EXPECT_EQ(objects[2].at("measure"), "reading-ease");
+    EXPECT_EQ(objects[2].at("start_line"), "11");
+    EXPECT_EQ(objects[2].at("end_line"), "20");
+    EXPECT_EQ(objects[2].at("start_byte"), "420");
+    const size_t hardLine = fourPassages().find('\n', 420) + 1 - 420;
+    EXPECT_EQ(objects[2].at("end_byte"), std::to_string(420 + 10 * hardLine - 1));
+    EXPECT_EQ(objects[4].at("outcome"), "rejected");
+    EXPECT_EQ(objects[9].at("outcome"), "too-short");
+    const JsonObject summary = objects[10];
+    EXPECT_EQ(summary, (JsonObject{{"file", crafted}, {"passage", "null"}, {"measure", "reading-ease"},
+                                   {"passages", "5"}, {"complete_passages", "3"}, {"lowest", "5"},
+                                   {"lowest_rating", "Ultra Difficult"}, {"median", "89"},
+                                   {"median_rating", "Easy"}, {"lowest_passage", "2"}}));
+    EXPECT_EQ(objects[11].at("measure"), "negativity");
+}
+
+// Only a file with no complete passage, a failed read or a minimum fails
+// the run; a file that cannot be read is one line on stderr, as without
+// passages.
+TEST(ReportPassages, FilesThatFailTheRun) {
+    TempFolder folder;
+    testing::write(folder, "short.txt", "Only a few words here. Nothing more.\n");
+    testing::InFolder in(folder.dir());
+    ReportRequest request;
+    request.passages = true;
+    request.measures = {EvaluationKind::HumanInterest};
+    request.files = {"short.txt", "missing.txt", "/proc/self/mem"};
+    const ReportRun run = report(request);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "verbomat: missing.txt: No such file or directory\n"
+                       "verbomat: /proc/self/mem: Input/output error\n");
+    EXPECT_EQ(run.out, "File           Human Interest\n"
+                       "short.txt\n"
+                       "  lines 1-1    too-short\n"
+                       "  1 passage, none complete\n"
+                       "missing.txt    error\n"
+                       "/proc/self/mem\n"
+                       "  lines 1-1    error\n");
 }
 
 }  // namespace

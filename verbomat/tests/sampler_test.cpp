@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
+#include <sstream>
 
 #include "pc/dos_faults.hpp"
 #include "test_support.hpp"
@@ -113,6 +115,47 @@ TEST(Words, OnlyTheSpaceSeparates) {
     EXPECT_EQ(nthWord("one", 2), "");
     EXPECT_TRUE(sameWord("YoU're", "you're"));
     EXPECT_FALSE(sameWord("you,", "you"));
+}
+
+// Words counted and found eight characters at a time, and syllables in one
+// pass, against the plain scans over random texts of every length a
+// sentence buffer can have.
+TEST(Words, CountsAgainstThePlainScan) {
+    const auto plainWords = [](std::string_view text) {
+        int16_t count = 0;
+        for (size_t i = 0; i < text.size(); ++i) count += text[i] != ' ' && (i == 0 || text[i - 1] == ' ');
+        return count;
+    };
+    const auto plainSyllables = [](std::string_view word) -> int16_t {
+        const auto vowel = [](char c) { return std::string_view("AEIOUYaeiouy").find(c) != std::string_view::npos; };
+        const size_t last = word.size();
+        if (last <= 1) return static_cast<int16_t>(last);
+        size_t k = 1;
+        int16_t count = 0;
+        do {
+            if (vowel(word[k - 1])) {
+                while (k < last && vowel(word[k - 1])) ++k;
+                ++count;
+            } else {
+                while (k < last && !vowel(word[k - 1])) ++k;
+                if (count == 0 && vowel(word[k - 1]) && k == last) ++count;
+            }
+        } while (k != last);
+        return count;
+    };
+    std::mt19937 random(8);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text(random() % 256, ' ');
+        for (char& c : text) c = "  aeybcdtr.-"[random() % 12];
+        ASSERT_EQ(countWords(text), plainWords(text)) << text;
+        std::istringstream split(text);
+        std::string plainWord;
+        for (int16_t i = 1; split >> plainWord; ++i) {
+            const std::string_view word = nthWord(text, i);
+            ASSERT_EQ(word, plainWord) << text;
+            ASSERT_EQ(syllablesIn(word), plainSyllables(word)) << word;
+        }
+    }
 }
 
 // The engine alone, no screen: a stop check ends the sampling, and a read
