@@ -3,7 +3,8 @@
 //   byte 0     options: bit 0 JSON Lines, bit 1 comments, bits 2-3 the
 //              measure (0 all three, else reading ease, human interest,
 //              negativity), bit 4 a minimum for each measure asked, bit 5 a
-//              failing disk, bit 6 the failing call is an open (else a read)
+//              failing disk, bit 6 the failing call is an open (else a read),
+//              bit 7 --passages
 //   byte 1     the minimum (0-255) or the number of the failing call (1-16)
 //   byte 2     n, the length of the file's name (cut to what follows);
 //              '/' and NUL in it become '_'
@@ -14,10 +15,18 @@
 // status 1; the table is valid UTF-8 without control characters, 80 cells
 // wide at most; each JSON line is one object whose strings decode back to
 // the file's name and the engine's rating; no handle is left open; the
-// document is unchanged.
+// document is unchanged. With --passages: every passage is what the sampler
+// gives reading the document from the passage's first byte, the passages
+// tile the document, each JSON passage and summary is the engine's, each
+// complete passage below a minimum is one FILE:LINE: line on stderr, and the
+// status is 0 exactly when some passage is complete and none is below a
+// minimum.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +38,7 @@
 #include "file_table.hpp"
 #include "verbomat/batch/report_command.hpp"
 #include "verbomat/engine/evaluation.hpp"
+#include "verbomat/engine/passages.hpp"
 #include "verbomat/engine/scores.hpp"
 
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
@@ -164,6 +174,8 @@ struct JsonLine {
     std::string file, measure, outcome, message, rating;
     std::optional<int> score;
     size_t commentLines = 0;
+    std::map<std::string, std::string> numbers;  // every other value, null included, as its text
+    std::map<std::string, std::string> strings;
 };
 
 std::optional<JsonLine> parseLine(std::string_view line) {
@@ -184,18 +196,23 @@ std::optional<JsonLine> parseLine(std::string_view line) {
             else if (*key == "outcome") r.outcome = *v;
             else if (*key == "message") r.message = *v;
             else if (*key == "rating") r.rating = *v;
+            else r.strings[*key] = *v;
         } else if (j.eat('[')) {
             while (!j.eat(']')) {
                 if (r.commentLines > 0 && !j.eat(',')) return std::nullopt;
                 if (!j.string()) return std::nullopt;
                 ++r.commentLines;
             }
+        } else if (line.substr(j.at, 4) == "null") {
+            j.at += 4;
+            r.numbers[*key] = "null";
         } else {
             const size_t start = j.at;
             if (j.at < line.size() && line[j.at] == '-') ++j.at;
             while (j.at < line.size() && line[j.at] >= '0' && line[j.at] <= '9') ++j.at;
-            if (j.at == start || j.at - start > 6) return std::nullopt;
+            if (j.at == start || j.at - start > 12) return std::nullopt;
             if (*key == "score") r.score = std::atoi(std::string(line.substr(start, j.at - start)).c_str());
+            else r.numbers[*key] = std::string(line.substr(start, j.at - start));
         }
     }
     if (j.at != line.size()) return std::nullopt;
@@ -213,6 +230,136 @@ verbomat::Evaluation engineEvaluation(const std::string& path, EvaluationKind me
     pc::dos::close(h);
     pc::dos::takeError();
     return e;
+}
+
+// Bytes from memory, for the engine's own reading of the document.
+struct Memory {
+    std::string_view bytes;
+    size_t at = 0;
+};
+
+int32_t readMemory(void* context, uint8_t* into, int32_t count) {
+    Memory& m = *static_cast<Memory*>(context);
+    const size_t n = std::min(static_cast<size_t>(count), m.bytes.size() - m.at);
+    std::copy_n(m.bytes.data() + m.at, n, into);
+    m.at += n;
+    return static_cast<int32_t>(n);
+}
+
+// The document's passages as the engine gives them, each checked against the
+// sampler reading the document from its first byte, knowing the byte before.
+std::vector<verbomat::Passage> enginePassages(std::string_view document, verbomat::MeasureSet measures) {
+    Memory memory{document};
+    verbomat::TextReader reader;
+    verbomat::attachReader(reader, {readMemory, &memory});
+    verbomat::PassageSampler sampler;
+    verbomat::startPassages(sampler, reader, measures);
+    std::vector<verbomat::Passage> passages;
+    verbomat::Passage p;
+    int64_t next = 0;
+    while (verbomat::nextPassage(sampler, p)) {
+        check(p.startByte == next, "a passage does not start where the one before stopped reading");
+        check(p.startByte <= p.endByte && p.endByte <= static_cast<int64_t>(document.size()), "a passage's bytes out of the document");
+        Memory from{document.substr(static_cast<size_t>(p.startByte))};
+        verbomat::TextReader fresh;
+        const uint8_t before = p.startByte > 0 ? static_cast<uint8_t>(document[static_cast<size_t>(p.startByte - 1)]) : 0;
+        verbomat::attachReader(fresh, {readMemory, &from}, {p.startByte, before});
+        verbomat::Sampler alone;
+        const verbomat::Evaluations e = verbomat::evaluateDocument(alone, fresh, measures);
+        for (size_t k = 0; k < verbomat::measureCount; ++k) {
+            check(e[k].outcome == p.evaluations[k].outcome, "a passage's outcome is not the sampler's from its byte");
+            check(std::memcmp(&e[k].counts, &p.evaluations[k].counts, sizeof e[k].counts) == 0,
+                  "a passage's counts are not the sampler's from its byte");
+        }
+        check(alone.keptEnd == p.endByte, "a passage's end is not the sampler's");
+        // Only the character a sentence's last dot or dash discarded lies
+        // between two passages.
+        check(alone.end.offset - alone.keptEnd <= 4, "more than one character between passages");
+        next = alone.end.offset;
+        passages.push_back(p);
+    }
+    check(!passages.empty(), "no passage, not even the sample");
+    return passages;
+}
+
+// What --passages printed, against the engine's passages.
+void checkPassages(const verbomat::ReportRequest& request, const std::vector<EvaluationKind>& measures, uint8_t minimum,
+                   const std::string& name, std::string_view document, const std::vector<verbomat::Passage>& passages,
+                   int status, const std::string& printed, const std::string& complaints) {
+    (void)document;
+    const bool withMinimum = !request.minimums.empty();
+    bool anyComplete = false;
+    size_t below = 0;
+    for (const verbomat::Passage& p : passages) {
+        if (p.evaluations[0].outcome != verbomat::SampleOutcome::Complete) continue;
+        anyComplete = true;
+        for (const EvaluationKind m : measures) below += withMinimum && p.evaluations[verbomat::indexOf(m)].scores[m].score < minimum;
+    }
+    check(status == (anyComplete && below == 0 ? 0 : 1), "the exit status does not follow the passages");
+    // "NAME:LINE: Reading Ease 37 Difficult below 50 (passage 3, lines 12-20, 104 words)"
+    const std::string shown = verbomat::printableName(name);
+    const std::vector<std::string_view> errLines = linesOf(complaints);
+    check(errLines.size() == below, "not one line on stderr for each passage below a minimum");
+    for (const std::string_view line : errLines) {
+        check(line.substr(0, shown.size() + 1) == shown + ":", "a passage below its minimum not named by its file");
+        const size_t words = line.find(" words)");
+        check(line.find(" below " + std::to_string(minimum) + " (passage ") != std::string_view::npos &&
+                  words == line.size() - 7,
+              "a passage below its minimum not in the form editors read");
+    }
+    const std::vector<std::string_view> lines = linesOf(printed);
+    if (!request.json) {
+        for (const std::string_view line : lines) {
+            const std::optional<size_t> cells = printableCells(line);
+            check(cells.has_value(), "the table holds a control character or broken UTF-8");
+            check(*cells <= 80 || line == shown || line.substr(0, 8) == "  lines ", "a table line wider than 80 cells");
+        }
+        size_t labels = 0;
+        check(lines.size() >= 2 && lines[1] == shown, "the file's row is not its name alone");
+        for (size_t i = 2; i < lines.size(); ++i) labels += lines[i].substr(0, 8) == "  lines ";
+        check(labels == passages.size(), "not one row a passage");
+        return;
+    }
+    check(lines.size() == (passages.size() + 1) * measures.size(), "not one JSON line a passage and measure, and a summary");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<JsonLine> j = parseLine(lines[i]);
+        check(j.has_value(), "a JSON line is not one object");
+        check(j->file == name, "the JSON file name does not decode to the name");
+        const EvaluationKind m = measures[i % measures.size()];
+        check(j->measure == verbomat::rowOf(m).name, "JSON measures out of order");
+        const auto number = [&](const char* key) {
+            const auto found = j->numbers.find(key);
+            check(found != j->numbers.end(), "a JSON key missing");
+            return found->second;
+        };
+        if (i / measures.size() == passages.size()) {
+            check(number("passage") == "null", "the summary names a passage");
+            int32_t complete = 0;
+            int16_t lowest = 101;
+            for (const verbomat::Passage& p : passages) {
+                if (p.evaluations[0].outcome != verbomat::SampleOutcome::Complete) continue;
+                ++complete;
+                lowest = std::min(lowest, p.evaluations[verbomat::indexOf(m)].scores[m].score);
+            }
+            check(number("passages") == std::to_string(passages.size()), "the summary's count of passages");
+            check(number("complete_passages") == std::to_string(complete), "the summary's count of complete passages");
+            check(number("lowest") == (complete > 0 ? std::to_string(lowest) : "null"), "the summary's lowest score");
+            continue;
+        }
+        const verbomat::Passage& p = passages[i / measures.size()];
+        check(number("passage") == std::to_string(p.number), "JSON passages out of order");
+        check(number("start_line") == std::to_string(p.startLine) && number("end_line") == std::to_string(p.endLine),
+              "a passage's lines differ from the engine's");
+        check(number("start_byte") == std::to_string(p.startByte) && number("end_byte") == std::to_string(p.endByte),
+              "a passage's bytes differ from the engine's");
+        const verbomat::Evaluation& e = p.evaluations[verbomat::indexOf(m)];
+        if (e.outcome == verbomat::SampleOutcome::Complete) {
+            check(j->outcome == "complete" && j->score == e.scores[m].score, "a passage's score differs from the engine's");
+        } else {
+            check(j->outcome == (e.outcome == verbomat::SampleOutcome::Rejected ? "rejected" : "too-short"),
+                  "a passage's outcome differs from the engine's");
+        }
+    }
 }
 
 }  // namespace
@@ -248,6 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (withMinimum)
         for (const EvaluationKind m : measures) request.minimums.push_back({m, number});
     request.files.push_back(name);
+    request.passages = (options & 0x80) != 0;
 
     // The engine's own results first, on a sound disk.
     std::vector<verbomat::Evaluation> expected;
@@ -291,8 +439,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (injected) {
         check(status == 1, "a failed disk reported as success");
         size_t errors = 0;
+        const std::string passagePrefix = verbomat::printableName(name) + ":";
         for (const std::string_view line : errLines) {
             if (belowMinimum(line)) continue;
+            // A passage read before the failure and found below its minimum.
+            if (request.passages && line.substr(0, passagePrefix.size()) == passagePrefix &&
+                line.find(" below ") != std::string_view::npos)
+                continue;
             check(line.substr(0, prefix.size()) == prefix, "the error line does not name the file");
             ++errors;
         }
@@ -300,6 +453,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;  // the results of a failed read are the error's
     }
 
+    if (request.passages) {
+        verbomat::MeasureSet asked;
+        for (const EvaluationKind m : measures) asked.set(verbomat::indexOf(m));
+        checkPassages(request, measures, number, name, document, enginePassages(document, asked), status, printed,
+                      complaints);
+        return 0;
+    }
     bool allGood = true;
     for (size_t i = 0; i < measures.size(); ++i) {
         const verbomat::Evaluation& e = expected[i];
