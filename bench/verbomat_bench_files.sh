@@ -6,6 +6,10 @@
 # missing), their ratio (goal: verbomat at least 20 times style's
 # throughput), and verbomat's peak memory over the first 100 files against
 # all of them (goal: flat).
+# Then --passages over a 64 MB corpus made of the same texts (sixteen files
+# of 4 MB, the texts one after another, over again), beside style over the
+# same files: MB per second of CPU, the ratio (goal: at least 10 times
+# style's), and verbomat's peak memory (goal: under 8 MB, whatever the size).
 #
 #   bench/verbomat_bench_files.sh [rounds]    BUILD names the build directory
 set -u
@@ -25,10 +29,10 @@ find /usr/share/doc /usr/share/common-licenses -type f -print0 2>/dev/null |
     xargs -0 grep -IlZ '' 2>/dev/null >"$work/texts"
 tr '\0' '\n' <"$work/texts" | head -100 | tr '\n' '\0' >"$work/first100"
 
-python3 - "$program" "$work/texts" "$work/first100" "$rounds" <<'PY'
+python3 - "$program" "$work/texts" "$work/first100" "$rounds" "$work" <<'PY'
 import os, resource, shutil, subprocess, sys, time
 
-program, all_list, first_list, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+program, all_list, first_list, rounds, work = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
 def names(path):
     with open(path, 'rb') as f:
         return [n for n in f.read().split(b'\0') if n]
@@ -80,4 +84,35 @@ else:
     extra = max(len(texts) - len(first), 1)
     print(f"  {(verbomat_all[1] - verbomat_first[1]) * 1024 / extra:.0f} bytes more per file named, "
           f"for names of {sum(len(n) for n in texts) / len(texts):.0f} bytes on average")
+
+# --passages over 64 MB: every passage of every file, not the first sample.
+corpus, size, chunk = [], 0, 4 << 20
+while size < 64 << 20:
+    name = os.path.join(work, f"corpus-{len(corpus):02}.txt")
+    with open(name, 'wb') as out:
+        while out.tell() < chunk:
+            for text in texts:
+                with open(text, 'rb') as f:
+                    out.write(f.read())
+                if out.tell() >= chunk:
+                    break
+    corpus.append(name)
+    size += os.path.getsize(name)
+megabytes = size / 1e6
+print(f"--passages over {len(corpus)} files, {megabytes:.1f} MB")
+table = best([program, '--report', '--passages'] + corpus)
+json_lines = best([program, '--report', '--passages', '--json'] + corpus)
+print(f"verbomat --report --passages, 3 measures: {megabytes / table[0]:,.1f} MB/s "
+      f"({table[0] * 1e3:.0f} ms of CPU, best of {rounds})")
+print(f"  with --json: {megabytes / json_lines[0]:,.1f} MB/s ({json_lines[0] * 1e3:.0f} ms of CPU)")
+if shutil.which('style'):
+    style = best(['style'] + corpus)
+    print(f"GNU style: {megabytes / style[0]:,.1f} MB/s ({style[0] * 1e3:.0f} ms of CPU, best of {rounds})")
+    print(f"ratio: verbomat --passages {style[0] / table[0]:.1f}x style's throughput, "
+          f"{style[0] / json_lines[0]:.1f}x with --json (goal at least 10x)")
+else:
+    print("GNU style not installed (Debian package diction): no ratio")
+if table[1] is not None:
+    print(f"verbomat --passages peak memory: {table[1]:,} kB, {json_lines[1]:,} kB with --json "
+          f"(goal under 8,192 kB)")
 PY

@@ -278,21 +278,26 @@ void printHeader(std::FILE* out, const Table& table, const std::vector<Evaluatio
 
 // The measures' cells of a row, padded to their columns.
 std::string cellsOf(const Table& table, const std::vector<EvaluationKind>& measures, const Results& results) {
+    // Built in one string: a row a passage adds up over a long document.
     std::string line;
+    line.reserve(128);
     for (size_t i = 0; i < measures.size(); ++i) {
         const Result& r = results[indexOf(measures[i])];
-        std::string cell;
+        if (i > 0) line += gap;
+        const size_t cell = line.size();
         if (r.outcome == "complete") {
             const MeasureScore& m = r.evaluation.scores[measures[i]];
-            cell = std::to_string(m.score);
-            cell.insert(0, scoreWidth - std::min(scoreWidth, cell.size()), ' ');
-            cell += ' ';
-            cell += m.rating;
+            char digits[8] = {};
+            const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, m.score).ptr - digits);
+            line.append(scoreWidth - std::min(scoreWidth, length), ' ');
+            line.append(digits, length);
+            line += ' ';
+            line += m.rating;
         } else {
-            cell = std::string(r.outcome);
+            line += r.outcome;
         }
-        if (i > 0) line += gap;
-        line += padded(cell, table.columnWidths[i]);
+        const size_t columns = columnsOf(std::string_view(line).substr(cell));
+        if (columns < table.columnWidths[i]) line.append(table.columnWidths[i] - columns, ' ');
     }
     return line;
 }
@@ -363,12 +368,18 @@ struct PassageRun {
 // A row under the file's: its label in the File column; a label too wide
 // for the column has its scores on the next line, under their headings.
 void printPassageRow(const PassageRun& run, const std::string& label, const Results& results) {
-    std::string line = padded(label, run.table.fileWidth) + std::string(gap);
+    std::string line = label;
     if (columnsOf(label) > run.table.fileWidth) {
-        put(run.out, label + "\n");
-        line = std::string(run.table.fileWidth, ' ') + std::string(gap);
+        line += '\n';
+        line.append(run.table.fileWidth, ' ');
+    } else {
+        line.append(run.table.fileWidth - columnsOf(label), ' ');
     }
-    put(run.out, withoutTrailingBlanks(line + cellsOf(run.table, run.measures, results)) + "\n");
+    line += gap;
+    line += cellsOf(run.table, run.measures, results);
+    while (line.back() == ' ') line.pop_back();
+    line += '\n';
+    put(run.out, line);
 }
 
 // A file that could not be read: its line on err, and its row or objects.

@@ -102,23 +102,25 @@ inline bool readChecked(Sampler& sampler, uint8_t& byte) {
 // would take them: each a poll point and a byte read, none ending the part
 // (the byte after each is in the block and no Ctrl-Z, and the byte limit is
 // left for the loop to meet).
-void takePlainRun(Sampler& sampler, std::string& buffer, size_t& length) {
+// Bytes go to into[added] on, room of them at most; the rest are dropped,
+// as the sentence buffer drops them.
+void takePlainRun(Sampler& sampler, char* into, size_t& added, size_t room) {
     TextReader& document = *sampler.document;
     if (document.madeAt < document.madeCount || document.errorPending) return;
-    int32_t room = std::min(document.blockLength - 1 - document.blockPosition, readLimit - 1 - sampler.charsRead);
-    if (sampler.stopCheck != nullptr) room = std::min(room, sampler.pollCountdown - 1);
-    if (room <= 0) return;
+    int32_t bytes = std::min(document.blockLength - 1 - document.blockPosition, readLimit - 1 - sampler.charsRead);
+    if (sampler.stopCheck != nullptr) bytes = std::min(bytes, sampler.pollCountdown - 1);
+    if (bytes <= 0) return;
     const uint8_t* const block = document.block.data();
     int32_t at = document.blockPosition;
-    const int32_t end = at + room;
+    const int32_t end = at + bytes;
     while (at < end && plainBytes.has(block[at])) ++at;
     // A byte before a Ctrl-Z ends the part: the loop takes it.
     if (at > document.blockPosition && block[at] == ctrlZ) --at;
     const int32_t taken = at - document.blockPosition;
     if (taken == 0) return;
-    const size_t stored = std::min(static_cast<size_t>(taken), sentenceLimit - length);
-    std::memcpy(buffer.data() + length, block + document.blockPosition, stored);
-    length += stored;
+    const size_t stored = std::min(static_cast<size_t>(taken), room - added);
+    std::memcpy(into + added, block + document.blockPosition, stored);
+    added += stored;
     document.blockPosition = at;
     document.byteBefore = block[at - 1];
     sampler.lastChar = block[at - 1];
@@ -130,16 +132,17 @@ void takePlainRun(Sampler& sampler, std::string& buffer, size_t& length) {
 // main read clears bit 7 and skips a single Ctrl-Z; the continuation takes
 // bytes as they come. False when the sentence must be abandoned.
 bool readPart(Sampler& sampler, std::string& buffer, bool mainRead) {
-    // Written in place, the buffer at its full size while the part is read.
-    size_t length = buffer.size();
-    buffer.resize(sentenceLimit);
+    // Gathered here and appended once: what fits of the buffer's 255.
+    std::array<char, sentenceLimit> part;
+    const size_t room = sentenceLimit - std::min(buffer.size(), sentenceLimit);
+    size_t added = 0;
     const auto ended = [&](bool whole) {
-        buffer.resize(length);
+        buffer.append(part.data(), added);
         return whole;
     };
     TextReader& document = *sampler.document;
     for (;;) {
-        takePlainRun(sampler, buffer, length);
+        takePlainRun(sampler, part.data(), added, room);
         if (stopRequested(sampler)) return ended(false);
         ++sampler.charsRead;
         uint8_t byte = 0;
@@ -156,9 +159,27 @@ bool readPart(Sampler& sampler, std::string& buffer, bool mainRead) {
             }
         }
         sampler.lastChar = byte;
-        if (byte != 13 && length < sentenceLimit) buffer[length++] = static_cast<char>(byte == 10 ? ' ' : byte);
+        if (byte != 13 && added < room) part[added++] = static_cast<char>(byte == 10 ? ' ' : byte);
         if (isTerminator(byte) || sampler.charsRead >= readLimit || atTextEnd(document)) return ended(true);
     }
+}
+
+// A character below 32 or above 127 in the text, looked for eight at a time.
+bool hasControlOrHigh(std::string_view text) {
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + i, 8);
+        // Bit 7 of (byte | 80h) - 20h is clear exactly for a byte below 32.
+        const uint64_t below32 = ~((eight | highs) - 0x2020202020202020ull) & highs;
+        if (((eight & highs) | below32) != 0) return true;
+    }
+    for (; i < text.size(); ++i) {
+        const auto ch = static_cast<uint8_t>(text[i]);
+        if (ch < 32 || ch > 127) return true;
+    }
+    return false;
 }
 
 void readSentence(Sampler& sampler) {
@@ -177,7 +198,8 @@ void readSentence(Sampler& sampler) {
             return;
         }
         n = countWords(buffer);
-        if (static_cast<int>(buffer.size()) / (n + 1) > 33) {
+        // length div (n + 1) > 33, without the division
+        if (static_cast<int>(buffer.size()) >= 34 * (n + 1)) {
             sampler.reject = true;
             sampler.stop = true;
             return;
@@ -223,10 +245,12 @@ void readSentence(Sampler& sampler) {
     if (!buffer.empty() && n + sampler.continuationWords > 2) {
         sampler.counts.sentences = saturated(sampler.counts.sentences + 1);
     }
-    std::erase_if(buffer, [](char c) {
-        const auto ch = static_cast<uint8_t>(c);
-        return ch < 32 || ch > 127;
-    });
+    if (hasControlOrHigh(buffer)) {
+        std::erase_if(buffer, [](char c) {
+            const auto ch = static_cast<uint8_t>(c);
+            return ch < 32 || ch > 127;
+        });
+    }
 }
 
 void countWordsAndSyllables(Sampler& sampler) {
