@@ -63,8 +63,9 @@ std::string optionsText() {
     text +=
         "  --json           report: JSON Lines: one object per file and measure\n"
         "  --comment        report: each score's comment below its row\n"
-        "  --passages       report: score every passage of 100 words, not only the\n"
-        "                   first, with its lines; then each file's lowest and median\n"
+        "  --passages       report: score the whole file, one sample of 100 words\n"
+        "                   after another, each with its lines; then the lowest and\n"
+        "                   the median\n"
         "  --min M=N        report: fail when a file scores below N for measure M;\n"
         "                   with --passages, list each passage below N as FILE:LINE:\n"
         "  -h, --help       show this help and exit\n"
