@@ -33,6 +33,12 @@ struct TextScreen {
     uint8_t cursorStart = 6;
     uint8_t cursorEnd = 7;
     Adapter adapter = Adapter::Colour;
+    // What the display shows of the 25 rows: a terminal of 24 rows leaves
+    // one out on each frame (pc/terminal/shown_rows.cpp says which). A
+    // screen whose every row holds text names here the row (0-based) that
+    // may go; -1 names none. Ignored where all 25 rows show.
+    int16_t rowsShown = textRows;
+    int8_t spareRow = -1;
 };
 
 TextScreen& textScreen();
