@@ -45,6 +45,7 @@ std::string cursorTo(int column, int row) {
 }
 
 extern const WaitHooks waitHooks;
+void restoreAtExit();
 
 class CgaTerminalBackend final : public Backend {
 public:
@@ -177,17 +178,13 @@ public:
 
     void pump(int32_t timeout_ms, bool) override { pumpTerminal(input, timeout_ms, waitHooks); }
 
-    uint32_t millis() override { return monotonicMs() - startMs; }
+    uint32_t millis() override { return millisSince(startMs); }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
         bellTone(input, frequency_hz, duration_ms, waitHooks);
     }
 
-    [[noreturn]] void exit(int code) override {
-        restore();
-        setBackend(nullptr);
-        std::exit(code);
-    }
+    [[noreturn]] void exit(int code) override { endProgram(restoreAtExit, code); }
 
     std::string leaveSequence() const {
         std::string out = mouse ? mouseReportsOff : "";
