@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace verbomat {
 namespace {
@@ -59,14 +60,18 @@ TEST(Rows24, MainScreensKeepEveryRowOfText) {
 
 TEST(Rows24, TitleScreenLeavesOutTheRowItNames) {
     TempFolder folder;
-    for (const auto& [golden, keys] : {std::pair{"title_24.txt", std::initializer_list<uint16_t>{}},
-                                       std::pair{"title_help_24.txt", std::initializer_list<uint16_t>{F1}}}) {
+    struct Scene {
+        const char* golden;
+        std::vector<uint16_t> keys;
+    };
+    for (const Scene& scene : {Scene{"title_24.txt", {}}, Scene{"title_help_24.txt", {F1}}}) {
+        const std::string golden = scene.golden;
         const auto missing = pc::testing::runAt24(
             VERBOMAT_GOLDEN_DIR, golden,
             [&] {
                 hl::install();
                 hl::setIdleLimit(0);
-                for (const uint16_t k : keys) hl::key(k);
+                for (const uint16_t k : scene.keys) hl::key(k);
             },
             [&] {
                 testing::InFolder in(folder.dir());
