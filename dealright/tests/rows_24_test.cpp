@@ -46,17 +46,15 @@ void runProgramAt24(const std::string& golden, const std::function<void()>& scri
         [] { runProgram(); });
 }
 
-// One shell screen on the table's pattern, as the shell's tests set it up.
+// A shell screen of its own over the table's pattern: the toolkit, the
+// table and the pages it reads, the script.
 void prepareShell(const std::function<void()>& script) {
     hl::install();
-    hl::setIdleLimit(0);
     setupToolkit();
     resetTable();
-    hideCursor();
-    setupMainMenu();
     buildInstructionPages();
-    connectShell();
     for (auto& row : pc::textScreen().cells) row.fill(pc::Cell{176, 0x20});
+    hl::setIdleLimit(0);
     script();
 }
 
