@@ -45,15 +45,25 @@ int barLength(int32_t chips, int32_t scale) {
 void reviewScreen() {
     const TableState& t = table();
     // Where the terminal shows only 24 rows the list's last row is the one
-    // left out: the list is a row shorter and scrolls a row earlier.
+    // left out: the list is a row shorter and scrolls a row earlier. The
+    // terminal may change its size while the list is open; the next key
+    // lays the list out for the size it has then.
     pc::TextScreen& screen = pc::textScreen();
-    const int listRows = screen.rowsShown < pc::textRows ? fullListRows - 1 : fullListRows;
+    auto rowsToList = [&screen] { return screen.rowsShown < pc::textRows ? fullListRows - 1 : fullListRows; };
+    int listRows = rowsToList();
     const int8_t spareBefore = screen.spareRow;
     screen.spareRow = lastListRow;
     openWindow(1, 1, 80, 25, colour::Black, colour::LightGrey, frame::Blank);
     int top = std::max(1, t.handSlot - listRows);
     int seat = 1;
     for (;;) {
+        if (rowsToList() != listRows) {
+            // The newest hand stays on the last row where it was there.
+            const bool atBottom = top + listRows >= t.handSlot;
+            listRows = rowsToList();
+            if (atBottom) top = std::max(1, t.handSlot - listRows);
+            clearBox(1, 2, 80, 1 + fullListRows, colour::Black, colour::LightGrey);
+        }
         printAttr(1, 1, headingAttribute,
                   " Hand       Dealer     Plyr # " + intToText(seat) +
                       "   [4] [3] [2] [1]            Chipcount          ");

@@ -118,6 +118,16 @@ TEST(Rows24, ReviewScrollsTheLastRowIntoView) {
     ASSERT_TRUE(hl::run(review).scriptRanDry);
     EXPECT_EQ(hl::rowText(1), missing[0].text);
     EXPECT_EQ(hl::rowAttributes(1), missing[0].attributes);
+
+    // The terminal loses a row while the review is open: the next key lays
+    // the list out again, the newest hand on the last row shown.
+    thirtyHands({})();
+    hl::step([] { hl::showRows(24); });
+    hl::key(ch('x'));
+    ASSERT_TRUE(hl::run(review).scriptRanDry);
+    EXPECT_EQ(hl::rowText(22).substr(0, 3), "30 ");
+    EXPECT_EQ(hl::rowText(1).substr(0, 2), "9 ");
+    EXPECT_EQ(pc::cellAt(0, 23), (pc::Cell{' ', 0x70})) << "the row left out holds no hand";
 }
 
 }  // namespace
