@@ -49,7 +49,7 @@ void reviewScreen() {
     // terminal may change its size while the list is open; the next key
     // lays the list out for the size it has then.
     pc::TextScreen& screen = pc::textScreen();
-    auto rowsToList = [&screen] { return screen.rowsShown < pc::textRows ? fullListRows - 1 : fullListRows; };
+    auto rowsToList = [] { return pc::textRowsShown() < pc::textRows ? fullListRows - 1 : fullListRows; };
     int listRows = rowsToList();
     const int8_t spareBefore = screen.spareRow;
     screen.spareRow = lastListRow;

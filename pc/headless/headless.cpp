@@ -187,7 +187,7 @@ void install() {
 void showRows(int rows) {
     theBackend.rowsShown = std::clamp(rows, textRows - 1, textRows);
     theBackend.leftOut = terminal::noRowLeftOut;
-    textScreen().rowsShown = static_cast<int16_t>(theBackend.rowsShown);
+    setTextRowsShown(static_cast<int16_t>(theBackend.rowsShown));
     theBackend.present();
 }
 

@@ -64,7 +64,7 @@ uint32_t now();
 // A terminal of 24 rows (or 25, as after install): with 24, every snapshot
 // below shows what the terminal backend would, the frame last presented
 // with one screen row left out (pc/terminal/shown_rows.hpp), and row 24
-// is empty. The program sees the rows shown as TextScreen::rowsShown.
+// is empty. The program sees the rows shown as pc::textRowsShown().
 void showRows(int rows);
 // The screen row the last frame left out; -1 with 25 rows.
 int rowLeftOut();

@@ -161,7 +161,7 @@ public:
         TerminalSize now;
         if (currentTerminalSize(now)) size = now;
         rowsShown = std::min(size.rows, textRows);
-        textScreen().rowsShown = static_cast<int16_t>(rowsShown);
+        setTextRowsShown(static_cast<int16_t>(rowsShown));
         originX = std::max(0, (size.columns - textColumns) / 2);
         originY = std::max(0, (size.rows - rowsShown) / 2);
         // Cleared in light grey on black where the terminal erases in the
