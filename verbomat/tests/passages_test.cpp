@@ -15,20 +15,8 @@
 namespace verbomat {
 namespace {
 
-// Bytes from memory, at most `step` at a time, so blocks end anywhere.
-struct Memory {
-    std::string_view bytes;
-    size_t step = 65536;
-    size_t at = 0;
-};
-
-int32_t readMemory(void* context, uint8_t* into, int32_t count) {
-    Memory& m = *static_cast<Memory*>(context);
-    const size_t n = std::min({static_cast<size_t>(count), m.step, m.bytes.size() - m.at});
-    std::copy_n(m.bytes.data() + m.at, n, into);
-    m.at += n;
-    return static_cast<int32_t>(n);
-}
+using testing::Memory;
+using testing::readMemory;
 
 std::vector<Passage> passagesOf(std::string_view text, size_t step = 65536) {
     Memory memory{text, step};

@@ -213,25 +213,10 @@ TEST(Evaluation, ReadFailingAtTheEndIsTheResult) {
     }
 }
 
-// Bytes from memory, at most `step` at a time.
-struct Memory {
-    std::string_view bytes;
-    size_t step = 65536;
-    size_t at = 0;
-};
-
-int32_t readMemory(void* context, uint8_t* into, int32_t count) {
-    Memory& m = *static_cast<Memory*>(context);
-    const size_t n = std::min({static_cast<size_t>(count), m.step, m.bytes.size() - m.at});
-    std::copy_n(m.bytes.data() + m.at, n, into);
-    m.at += n;
-    return static_cast<int32_t>(n);
-}
-
 Evaluations evaluatedText(std::string_view text, size_t step) {
-    Memory memory{text, step};
+    testing::Memory memory{text, step};
     TextReader reader;
-    attachReader(reader, {readMemory, &memory});
+    attachReader(reader, {testing::readMemory, &memory});
     Sampler sampler;
     return evaluateDocument(sampler, reader, allMeasures());
 }
@@ -300,8 +285,8 @@ TEST(Sampling, AFailedReadInsideACutSequenceIsTheResult) {
 // get alone; and two samplers run side by side, neither touching the other.
 TEST(Evaluation, OneSampleServesEveryMeasure) {
     const std::string text = "I never said no to you. " + testing::tenWordSentences(11) + "\n";
-    const auto read = readMemory;
-    Memory together{text};
+    const auto read = testing::readMemory;
+    testing::Memory together{text};
     TextReader reader;
     attachReader(reader, {read, &together});
     Sampler sampler;
@@ -310,7 +295,7 @@ TEST(Evaluation, OneSampleServesEveryMeasure) {
     EXPECT_EQ(sampler.end.offset, 24 + 10 * 42);
     EXPECT_EQ(sampler.end.byteBefore, ' ');
     for (const MeasureRow& row : measureTable) {
-        Memory alone{text};
+        testing::Memory alone{text};
         TextReader otherReader;
         attachReader(otherReader, {read, &alone});
         Sampler other;

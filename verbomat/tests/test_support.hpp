@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,6 +61,22 @@ inline int boundSocket(const std::string& path) {
         return -1;
     }
     return fd;
+}
+
+// A document's bytes from memory, at most `step` at a time, so that blocks
+// end anywhere: a ByteSource's context and read.
+struct Memory {
+    std::string_view bytes;
+    size_t step = 65536;
+    size_t at = 0;
+};
+
+inline int32_t readMemory(void* context, uint8_t* into, int32_t count) {
+    Memory& m = *static_cast<Memory*>(context);
+    const size_t n = std::min({static_cast<size_t>(count), m.step, m.bytes.size() - m.at});
+    std::copy_n(m.bytes.data() + m.at, n, into);
+    m.at += n;
+    return static_cast<int32_t>(n);
 }
 
 // Ten-word sentences, count of them, as one paragraph.
