@@ -330,16 +330,28 @@ void printRow(std::FILE* out, const Table& table, const std::string& file, const
 // where: the keys that follow the file's (a passage's, with their commas).
 void printJson(std::FILE* out, const std::string& file, EvaluationKind measure, const Result& r,
                std::string_view where = {}) {
-    std::string line = "{\"file\":" + jsonString(file) + std::string(where) + ",\"measure\":\"" +
-                       std::string(rowOf(measure).name) +
-                       "\",\"outcome\":\"" + std::string(r.outcome) + "\"";
+    // Appended piece by piece: a line a passage and measure adds up.
+    std::string line;
+    line.reserve(1024);
+    line += "{\"file\":";
+    line += jsonString(file);
+    line += where;
+    line += ",\"measure\":\"";
+    line += rowOf(measure).name;
+    line += "\",\"outcome\":\"";
+    line += r.outcome;
+    line += '"';
     if (r.outcome != "complete") {
         line += ",\"message\":" + jsonString(r.message) + "}\n";
         put(out, line);
         return;
     }
     const auto number = [&line](std::string_view key, int value) {
-        line += ",\"" + std::string(key) + "\":" + std::to_string(value);
+        char digits[12] = {};
+        line += ",\"";
+        line += key;
+        line += "\":";
+        line.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
     };
     for (const CountField& field : countFields) number(field.name, r.evaluation.counts.*field.count);
     for (const DerivedField& field : derivedFields) number(field.name, r.evaluation.derived.*field.value);
@@ -349,7 +361,10 @@ void printJson(std::FILE* out, const std::string& file, EvaluationKind measure, 
     line += ",\"category\":" + jsonString(m.category);
     line += ",\"comment\":[";
     const std::vector<std::string> lines = commentLines(measure, r.evaluation);
-    for (size_t i = 0; i < lines.size(); ++i) line += (i > 0 ? "," : "") + jsonString(lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) line += ',';
+        line += jsonString(lines[i]);
+    }
     line += "]}\n";
     put(out, line);
 }
@@ -545,7 +560,9 @@ std::optional<Minimum> minimumNamed(std::string_view text) {
 }
 
 std::string jsonString(std::string_view bytes) {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(bytes.size() + 2);
+    out += '"';
     const auto escape = [&](uint32_t value) {
         out += "\\u";
         appendHex(out, value, 4);
