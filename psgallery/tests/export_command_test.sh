@@ -45,7 +45,7 @@ expect "a shared name file asks for the data file" 2 "BOTH.PNM' names the pictur
 expect "not a library" 2 "'lib/notes.txt' is not a PS library" "$program" --export lib/notes.txt
 expect "a missing file, its name escaped" 1 "'lib/gone\\\\x1b\[31m.NAM': no such library" \
   "$program" --export "lib/gone"$'\e'"[31m.NAM"
-expect "--export without a file" 2 "needs a value" "$program" --export
+expect "--export without a file" 2 "option '--export' requires an argument" "$program" --export
 expect "--force alone" 2 "--force goes with --export" "$program" --force
 expect "two folders" 2 "unexpected argument 'b'" "$program" --export lib/ANIMALS.NAM a b
 expect "viewing a file that is not a library" 2 "is not a PS library" "$program" lib/notes.txt
