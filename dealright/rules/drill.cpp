@@ -83,12 +83,11 @@ template <typename Fits>
 std::optional<Ranks> drawRanks(const RankCounts& free, bool placeUp, uint8_t fixedUp, Fits fits,
                                const RandomSource& random) {
     auto ways = [&](uint8_t first, uint8_t second, uint8_t up) -> int64_t {
-        RankCounts left = free;
-        int64_t n = 1;
-        if (placeUp) n *= left[up]--;
-        n *= left[first]--;
-        n *= std::max(left[second], 0);
-        return n > 0 && fits(first, second, up) ? n : 0;
+        const int upCards = placeUp ? free[up] : 1;
+        const int firstCards = free[first] - (placeUp && first == up ? 1 : 0);
+        const int secondCards = free[second] - (first == second ? 1 : 0) - (placeUp && second == up ? 1 : 0);
+        if (upCards <= 0 || firstCards <= 0 || secondCards <= 0) return 0;
+        return fits(first, second, up) ? int64_t{upCards} * firstCards * secondCards : 0;
     };
     const uint8_t upLow = placeUp ? lowestRank : fixedUp, upHigh = placeUp ? highestRank : fixedUp;
     int64_t total = 0;
