@@ -34,14 +34,13 @@ void answerTable(ShellCall call) {
 }
 
 void startUp() {
-    TableState& t = table();
     setupToolkit();
     resetTable();
     resetShoe();
     resetCoach();
     resetDrill();
     connectShell();
-    t.gameRunning = false;
+    screenFlags() = ScreenFlags{};
     hideCursor();
     setupMainMenu();
     buildInstructionPages();
@@ -49,7 +48,7 @@ void startUp() {
     showTitleBox();
     mainMenu();
     shuffleShoe();
-    t.gameRunning = true;
+    screenFlags().gameRunning = true;
 }
 
 void playDeal() {

@@ -29,45 +29,54 @@ Advice optimumOf(Situation s) {
     return optimumPlay(s.total, false, 0, upRank, true, true);
 }
 
-// Whether each cell doubles, worked out once from the coach's strategy.
+// A kind by the hand's shape and total; doubles by the answer given for it.
+template <typename Doubles>
+bool kindHolds(Situation s, DrillKind kind, Doubles doubles) {
+    switch (kind) {
+        case DrillKind::Hard: return s.shape == HandShape::Hard && s.total >= 12 && s.total <= 16;
+        case DrillKind::Soft: return s.shape == HandShape::Soft && s.total >= 13 && s.total <= 20;
+        case DrillKind::Pairs: return s.shape == HandShape::Pair;
+        case DrillKind::Doubles: return s.up != 0 && doubles(s);
+        case DrillKind::All: break;
+    }
+    for (int k = 0; k < handKinds; ++k)
+        if (kindHolds(s, static_cast<DrillKind>(k), doubles)) return true;
+    return false;
+}
+
+// The cells of the strategy under the house rules in play: which double,
+// and how many each kind has (the weight of a fresh hand). Worked out once
+// a deal, as the house rules may change between sessions.
 constexpr int maxTotal = 21, maxUp = 10;
-using CellTable = std::array<std::array<std::array<bool, maxUp + 1>, maxTotal + 1>, 3>;
-const CellTable& doublingCells() {
-    static const CellTable cells = [] {
-        CellTable table{};
-        for (int shape = 0; shape < 3; ++shape)
-            for (int total = 1; total <= maxTotal; ++total)
-                for (int up = 1; up <= maxUp; ++up) {
-                    const Situation s{static_cast<HandShape>(shape), static_cast<uint8_t>(total),
-                                      static_cast<uint8_t>(up)};
-                    table[shape][total][up] = optimumOf(s).play == Play::Double;
-                }
-        return table;
-    }();
+using CellFlags = std::array<std::array<std::array<bool, maxUp + 1>, maxTotal + 1>, 3>;
+struct Cells {
+    CellFlags doubling{};
+    std::array<int, handKinds> count{};
+    bool doubles(Situation s) const { return doubling[static_cast<int>(s.shape)][s.total][s.up]; }
+    bool holds(Situation s, DrillKind kind) const {
+        return kindHolds(s, kind, [this](Situation c) { return doubles(c); });
+    }
+};
+
+Cells strategyCells() {
+    Cells cells;
+    for (int shape = 0; shape < 3; ++shape)
+        for (int total = 1; total <= maxTotal; ++total)
+            for (int up = 1; up <= maxUp; ++up)
+                cells.doubling[shape][total][up] =
+                    optimumOf({static_cast<HandShape>(shape), static_cast<uint8_t>(total), static_cast<uint8_t>(up)})
+                        .play == Play::Double;
+    CellFlags seen{};
+    for (uint8_t first = lowestRank; first <= highestRank; ++first)
+        for (uint8_t second = first; second <= highestRank; ++second)
+            for (uint8_t up = 1; up <= maxUp; ++up) {
+                const Situation s = situationOf(first, second, up);
+                bool& once = seen[static_cast<int>(s.shape)][s.total][s.up];
+                if (once) continue;
+                once = true;
+                for (int k = 0; k < handKinds; ++k) cells.count[k] += cells.holds(s, static_cast<DrillKind>(k)) ? 1 : 0;
+            }
     return cells;
-}
-
-bool doubles(Situation s) {
-    return s.up >= 1 && s.up <= maxUp && s.total <= maxTotal &&
-           doublingCells()[static_cast<int>(s.shape)][s.total][s.up];
-}
-
-// How many cells of the strategy a kind has: the weight of a fresh hand.
-int cellCount(DrillKind kind) {
-    static const std::array<int, handKinds> counts = [] {
-        std::array<int, handKinds> result{};
-        std::vector<Situation> seen;
-        for (uint8_t first = lowestRank; first <= highestRank; ++first)
-            for (uint8_t second = first; second <= highestRank; ++second)
-                for (uint8_t up = 1; up <= 10; ++up) {
-                    const Situation s = situationOf(first, second, up);
-                    if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
-                    seen.push_back(s);
-                    for (int k = 0; k < handKinds; ++k) result[k] += ofKind(s, static_cast<DrillKind>(k)) ? 1 : 0;
-                }
-        return result;
-    }();
-    return counts[kindIndex(kind)];
 }
 
 bool needsChips(DrillKind kind) { return kind == DrillKind::Pairs || kind == DrillKind::Doubles; }
@@ -155,16 +164,7 @@ Situation situationOf(uint8_t firstRank, uint8_t secondRank, uint8_t upRank) {
 }
 
 bool ofKind(Situation s, DrillKind kind) {
-    switch (kind) {
-        case DrillKind::Hard: return s.shape == HandShape::Hard && s.total >= 12 && s.total <= 16;
-        case DrillKind::Soft: return s.shape == HandShape::Soft && s.total >= 13 && s.total <= 20;
-        case DrillKind::Pairs: return s.shape == HandShape::Pair;
-        case DrillKind::Doubles: return doubles(s);
-        case DrillKind::All: break;
-    }
-    for (int k = 0; k < handKinds; ++k)
-        if (ofKind(s, static_cast<DrillKind>(k))) return true;
-    return false;
+    return kindHolds(s, kind, [](Situation c) { return optimumOf(c).play == Play::Double; });
 }
 
 void recordFirstDecision(DrillRecord& record, Situation situation, DrillKind kind, bool followed) {
@@ -193,6 +193,7 @@ DrillPlan planDrill(std::span<const int16_t> remaining, const std::array<DrillSe
     for (int16_t card : remaining) ++free[cardRank(card)];
     uint8_t upRank = 0;  // placed by an earlier seat's hand
     std::vector<Claim> claims;
+    const Cells cells = strategyCells();
     int index = -1;
     for (int s = 1; s <= seatCount; ++s) {
         if (!seats[s].dealt) continue;
@@ -219,7 +220,7 @@ DrillPlan planDrill(std::span<const int16_t> remaining, const std::array<DrillSe
         // The situations coming back that the free cards can still give.
         std::vector<const ComingBack*> candidates;
         int freshWeight = 0;
-        for (DrillKind kind : kinds) freshWeight += cellCount(kind);
+        for (DrillKind kind : kinds) freshWeight += cells.count[kindIndex(kind)];
         for (const ComingBack& back : record.comingBack) {
             if (!drilledHere(back.kind)) continue;
             --freshWeight;
@@ -239,8 +240,8 @@ DrillPlan planDrill(std::span<const int16_t> remaining, const std::array<DrillSe
             hand.comesBack = true;
         } else {
             // A fresh hand: for doubles its up card too, unless placed already.
-            auto fitsKind = [](DrillKind kind) {
-                return [kind](uint8_t a, uint8_t b, uint8_t u) { return ofKind(situationOf(a, b, u), kind); };
+            auto fitsKind = [&cells](DrillKind kind) {
+                return [&cells, kind](uint8_t a, uint8_t b, uint8_t u) { return cells.holds(situationOf(a, b, u), kind); };
             };
             auto draw = [&](DrillKind kind, const RandomSource& source) {
                 const bool placeUp = kind == DrillKind::Doubles && upRank == 0;

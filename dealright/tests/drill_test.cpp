@@ -138,14 +138,16 @@ TEST(Drill, ASituationPlayedWrongComesBackUntilRightTwiceInARow) {
 
 TEST(Drill, EverySeatsHandAgainstOneUpCardAndTheShoeStillEveryCardOnce) {
     // Random plans for one to four manual seats, every kind, short and full
-    // shoes: each drilled hand is of its kind against the up card placed,
-    // and the exchanges only move cards around.
+    // shoes, a dealer who stands or hits on soft 17: each drilled hand is of
+    // its kind against the up card placed, and the exchanges only move cards
+    // around.
     std::mt19937 generator(7);
     const RandomSource random = [&](int highest) {
         return std::uniform_int_distribution<int>(0, highest)(generator);
     };
     for (int round = 0; round < 400; ++round) {
         const auto kind = static_cast<DrillKind>(round % (handKinds + 1));
+        table().house.dealerHitsSoft17 = round % 3 == 0;
         std::vector<int16_t> cards = orderedDeck(1 + round % 6);
         std::shuffle(cards.begin(), cards.end(), generator);
         cards.resize(static_cast<size_t>(10 + round % 40));
@@ -175,6 +177,7 @@ TEST(Drill, EverySeatsHandAgainstOneUpCardAndTheShoeStillEveryCardOnce) {
             }
         }
     }
+    table().house = shippedRules;
 }
 
 TEST(Drill, HandsDealtAsTheyComeAndWhy) {
