@@ -142,7 +142,7 @@ std::vector<CardExchange> exchangesFor(std::span<const int16_t> remaining, const
 std::string countText(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 constexpr std::array<std::string_view, apartReasons> apartTexts{
-    "no such hand left in the shoe", "the shoe shuffled in the deal", "a dealer natural",
+    "no such hand left in the shoe", "the shoe shuffled during the deal", "a dealer natural",
     "too few chips to double or split"};
 }  // namespace
 
@@ -290,13 +290,10 @@ std::vector<std::string> drillSummary(const DrillRecord& record) {
                         std::to_string(percentOf(tally.followed, tally.decisions)) + "%)");
     }
     int apart = 0;
-    std::string reasons;
-    for (int r = 0; r < apartReasons; ++r) {
-        if (record.apart[r] == 0) continue;
-        apart += record.apart[r];
-        reasons += (reasons.empty() ? "" : ", ") + std::to_string(record.apart[r]) + " with " + std::string(apartTexts[r]);
-    }
-    if (apart > 0) lines.push_back("Dealt as they came: " + countText(apart, "hand") + " (" + reasons + ")");
+    for (int count : record.apart) apart += count;
+    if (apart > 0) lines.push_back("Dealt as they came: " + countText(apart, "hand"));
+    for (int r = 0; r < apartReasons; ++r)
+        if (record.apart[r] > 0) lines.push_back("  " + std::to_string(record.apart[r]) + " x " + std::string(apartTexts[r]));
     return lines;
 }
 

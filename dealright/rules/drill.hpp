@@ -111,7 +111,8 @@ DrillPlan planDrill(std::span<const int16_t> remaining, const std::array<DrillSe
 void applyDrillPlan(std::span<int16_t> remaining, const DrillPlan& plan);
 
 // "Drill soft: 12 hands, 15 decisions, 11 followed (73%)" for each kind
-// played, then the hands dealt as they came, by reason.
+// played, then "Dealt as they came: 3 hands" and a line for each reason,
+// "  2 x a dealer natural".
 std::vector<std::string> drillSummary(const DrillRecord& record);
 
 // ------------------------------------------------ the session on table()

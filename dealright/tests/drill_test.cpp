@@ -223,7 +223,9 @@ TEST(Drill, KindsByNameAndTheSummary) {
     const std::vector<std::string> expected{
         "Drill pairs: 3 hands, 4 decisions, 3 followed (75%)",
         "Drill doubles: 1 hand, 1 decision, 0 followed (0%)",
-        "Dealt as they came: 3 hands (1 with no such hand left in the shoe, 2 with a dealer natural)",
+        "Dealt as they came: 3 hands",
+        "  1 x no such hand left in the shoe",
+        "  2 x a dealer natural",
     };
     EXPECT_EQ(drillSummary(record), expected);
     EXPECT_TRUE(drillSummary(DrillRecord{}).empty());
