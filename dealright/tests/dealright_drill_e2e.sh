@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # dealright --drill pairs in tmux as a new user tries it: speed 1, three
-# deals with a bet of one chip, standing in the turn, then quit; after the
+# deals with a bet of one chip, standing in the turn; the review shows each
+# hand of the manual seat beginning with a pair; then quit, and after the
 # terminal is back the summary has the coach's line and one for the pairs
 # drilled. Exit 77 (skipped) when tmux is missing.
 set -u
+export LC_ALL=C.UTF-8  # the review's card labels cut by characters
 binary=${1:?usage: dealright_drill_e2e.sh path/to/dealright}
 source "$(dirname "$0")/../../tests/tmux_lib.sh"
 tmux_setup dealright-drill drill
@@ -30,8 +32,6 @@ for deal in 1 2 3; do
         sleep 0.1; waited=$((waited + 1)); [ "$waited" -ge 600 ] && fail "deal $deal did not reach the turn"
     done
     if has "Space=HIT" && ! has "Press a key to continue."; then
-        # A drilled pair offers the split.
-        has "P=PAIRS" || fail "deal $deal: no turn of the manual seat"
         keys Enter
         turns=$((turns + 1))
     fi
@@ -39,7 +39,19 @@ for deal in 1 2 3; do
     keys Space
 done
 need "Enter=Bet O.K." 60
+# The review, turned to seat 4: a hand's row holds the dealer's cards from
+# column 7 and the seat's from column 23, in the order dealt.
 keys F10; need "PLAY !" 5
+keys 8; need "Chipcount" 5
+keys Left; sleep 0.3; keys Left; sleep 0.3; keys Left
+need "Plyr # 4" 5
+for hand in 1 2 3; do
+    row=$(pane | grep -E "^$hand  ") || fail "no row for hand $hand in the review"
+    read -r first second _ <<<"${row:22:16}"
+    [ -n "$second" ] && [ "${first%?}" = "${second%?}" ] ||
+        fail "hand $hand began with $first $second, not a pair"
+done
+keys Escape; need "PLAY !" 5
 keys 9; need "Sure you want to quit (Y/N)?" 5; keys y
 need "exit code 0" 10
 if [ "$turns" -gt 0 ]; then
