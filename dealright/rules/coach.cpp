@@ -106,6 +106,7 @@ const CoachRecord& coachRecord() { return record; }
 
 bool recordDecision(const Advice& optimum, Play played) {
     ++record.decisions;
+    record.followedByDecision.push_back(played == optimum.play);
     if (played == optimum.play) {
         ++record.followed;
         return true;
@@ -119,6 +120,8 @@ bool recordDecision(const Advice& optimum, Play played) {
     return false;
 }
 
+int percentOf(int part, int whole) { return whole == 0 ? 0 : (200 * part + whole) / (2 * whole); }
+
 void recordSeatResult(int seat, int32_t result) {
     record.moneyResult[seat] += result;
     ++record.handsPlayed[seat];
@@ -127,9 +130,8 @@ void recordSeatResult(int seat, int32_t result) {
 std::vector<std::string> coachSummary() {
     std::vector<std::string> lines;
     const int n = record.decisions, m = record.followed;
-    const int percent = n == 0 ? 0 : (200 * m + n) / (2 * n);  // rounded
     lines.push_back(std::to_string(n) + " decisions, " + std::to_string(m) + " followed the optimum strategy (" +
-                    std::to_string(percent) + "%)");
+                    std::to_string(percentOf(m, n)) + "%)");
     std::vector<Departure> departures = record.departures;
     std::stable_sort(departures.begin(), departures.end(),
                      [](const Departure& a, const Departure& b) { return a.count > b.count; });

@@ -183,6 +183,7 @@ struct CoachRecord {
     int decisions = 0;
     int followed = 0;
     std::vector<Departure> departures;  // in the order first seen
+    std::vector<bool> followedByDecision;  // each decision in turn: was it the optimum
     std::array<int32_t, seatCount + 1> moneyResult{};
     std::array<int, seatCount + 1> handsPlayed{};
 };
@@ -192,6 +193,8 @@ void resetCoach();
 const CoachRecord& coachRecord();
 // Counts a decision; true when it was the optimum play.
 bool recordDecision(const Advice& optimum, Play played);
+// part of whole in per cent, rounded; 0 of 0 is 0.
+int percentOf(int part, int whole);
 // A manual seat's money after a deal against before it.
 void recordSeatResult(int seat, int32_t result);
 // "N decisions, M followed the optimum strategy (P%)", the departures by
