@@ -1,19 +1,19 @@
 # The README's two commands: `make run` and `make test`. `make help` lists
-# every target. The builds are CMakePresets.json's: release in build/,
-# sanitize in build-asan/, clang in build-clang/, fuzz in build-fuzz/.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
-CLANG_BUILD ?= build-clang
+# every target. The builds are CMakePresets.json's, in the folders its
+# presets name: release in build/, sanitize in build-asan/, clang in
+# build-clang/, fuzz in build-fuzz/.
+BUILD      := build
+ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+CLANG_BUILD := build-clang
 PACKAGE_DIR ?= build-package
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 # Warnings are errors in CI.
 STRICT     := $(if $(CI),-DWERROR=ON,)
 CTEST_ARGS ?= --output-on-failure -j$(JOBS)
-# cmake --preset NAME, into the folder this Makefile names.
-CONFIGURE  = cmake --preset $(1) -B $(2) $(GENERATOR) $(STRICT)
-CTEST      = ctest --preset $(1) --test-dir $(2) $(CTEST_ARGS)
+CONFIGURE  = cmake --preset $(1) $(GENERATOR) $(STRICT)
+CTEST      = ctest --preset $(1) $(CTEST_ARGS)
 # The formatter is pinned: Debian 12's clang-format. The glyph table is
 # generated, and left as its generator writes it.
 CLANG_FORMAT ?= clang-format-14
@@ -72,10 +72,10 @@ deps-package:
 # The run targets keep whatever build/ holds and, on a fresh tree, build
 # without the tests when GoogleTest is missing.
 configure-run: deps-build
-	@$(call CONFIGURE,release,$(BUILD)) >/dev/null
+	@$(call CONFIGURE,release) >/dev/null
 
 configure: deps-test
-	@$(call CONFIGURE,release,$(BUILD)) -DBUILD_TESTING=ON >/dev/null
+	@$(call CONFIGURE,release) -DBUILD_TESTING=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
@@ -97,25 +97,25 @@ run-psgallery: configure-run
 test: format-check test-release test-sanitize test-clang test-fuzz
 
 test-release: build
-	$(call CTEST,release,$(BUILD))
+	$(call CTEST,release)
 
 # The sanitizer run leaves out the tests of the real programs in tmux,
 # xterm or Xvfb (label realterm, and those named for their tool) and the
 # packaging tests: the release run has them (CMakePresets.json).
 test-sanitize: deps-test
-	@$(call CONFIGURE,sanitize,$(ASAN_BUILD)) >/dev/null
+	@$(call CONFIGURE,sanitize) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
-	$(call CTEST,sanitize,$(ASAN_BUILD))
+	$(call CTEST,sanitize)
 
 # The whole tree must also build clean with clang, and pass its tests.
 test-clang: deps-test
-	@$(call CONFIGURE,clang,$(CLANG_BUILD)) >/dev/null
+	@$(call CONFIGURE,clang) >/dev/null
 	@cmake --build $(CLANG_BUILD) -j$(JOBS)
-	$(call CTEST,clang,$(CLANG_BUILD))
+	$(call CTEST,clang)
 
 # libFuzzer targets built with clang; `make fuzz` runs each for FUZZ_SECONDS.
 fuzz-build: deps-test
-	@$(call CONFIGURE,fuzz,$(FUZZ_BUILD)) >/dev/null
+	@$(call CONFIGURE,fuzz) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
 fuzz: fuzz-build
