@@ -33,13 +33,12 @@ void answerTable(ShellCall call) {
 }
 
 void startUp() {
-    TableState& t = table();
     setupToolkit();
     resetTable();
     resetShoe();
     resetCoach();
     connectShell();
-    t.gameRunning = false;
+    screenFlags() = ScreenFlags{};
     hideCursor();
     setupMainMenu();
     buildInstructionPages();
@@ -47,7 +46,7 @@ void startUp() {
     showTitleBox();
     mainMenu();
     shuffleShoe();
-    t.gameRunning = true;
+    screenFlags().gameRunning = true;
 }
 
 void playDeal() {

@@ -506,7 +506,7 @@ void onBetsPlaced() {
         const int available = before.chips + before.bet;
         const int drawn = before.bet;
         const int lowest = seat.automatic ? std::max(std::min(10, available), drawn) : std::max(std::min(available, 1), drawn);
-        const int highest = std::max(std::min(seat.automatic ? 39 : 80, available), drawn);
+        const int highest = std::max(std::min<int>(seat.automatic ? 39 : t.house.betCap, available), drawn);
         if (seat.bet < lowest || seat.bet > highest || seat.chips < 0)
             fault(s, "bet %d with %d available and %d drawn (%s)", seat.bet, available, drawn,
                   seat.automatic ? "automatic" : "manual");
@@ -531,7 +531,7 @@ void onBetsPlaced() {
             gate();
             hk::key(k::Enter);
         } else if (hk::eventsLeft() == 2) {
-            if (seat.bet < 80 && seat.chips > 0) fault(soak.manualSeat, "F5 placed %d with %d chips left", seat.bet, seat.chips);
+            if (seat.bet < t.house.betCap && seat.chips > 0) fault(soak.manualSeat, "F5 placed %d with %d chips left", seat.bet, seat.chips);
         } else {
             fault(soak.manualSeat, "the bet took %zu events", 3 - hk::eventsLeft());
         }
@@ -642,7 +642,14 @@ void onBeforeSettlement() {
     }
     if (!soak.dealerNatural && !allBusted && soak.total[0] <= 16) {
         soak.twoCards[0] = false;
-        while (!ranOut && soak.total[0] <= 16 && !(soak.ace[0] && soak.total[0] >= 7 && soak.total[0] <= 11)) take(0);
+        // Hard 16 or less draws; a soft 17 by the house rules; any other soft hand of 17 up stands.
+        auto dealerTakes = [&] {
+            const int total = soak.total[0];
+            if (total > 16) return false;
+            if (!soak.ace[0] || total < 7 || total > 11) return true;
+            return total == 7 && t.house.dealerHitsSoft17;
+        };
+        while (!ranOut && dealerTakes()) take(0);
     }
     if (ranOut || used != count) fault(0, "%d cards left the shoe, the hands took %d", count, used);
 
@@ -685,7 +692,7 @@ void onAfterSettlement() {
         if (total > 21) {
             want = -stake;
         } else if (total == 21 && soak.twoCards[s] && !dealerTwentyOneInTwo) {
-            want = 3 * stake / 2;
+            want = t.house.naturalNumerator * stake / t.house.naturalDenominator;
         } else if (total == d) {
             want = 0;
             betLeft = stake;

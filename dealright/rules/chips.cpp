@@ -91,6 +91,19 @@ bool takeBackChip(Seat& seat, int colour) {
     return true;
 }
 
+AutomaticBet takeUpAutomaticBet(int seat) {
+    Seat& s = table().seats[seat];
+    s.chips = static_cast<int16_t>(s.chips + s.bet);
+    const AutomaticBet bet = automaticBetFor(s.chips, s.bet, drawAutomaticAmount());
+    s.bet = 0;
+    return bet;
+}
+
+void placeBetStep(Seat& seat, int16_t amount) {
+    seat.bet = static_cast<int16_t>(seat.bet + amount);
+    seat.chips = static_cast<int16_t>(seat.chips - amount);
+}
+
 int drawAutomaticAmount() { return 10 + randomBelowOrEqual(29); }
 
 AutomaticBet automaticBetFor(int chips, int oldBet, int drawn) {

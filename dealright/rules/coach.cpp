@@ -26,11 +26,15 @@ bool pairSplits(uint8_t pairRank, uint8_t upRank) {
     }
 }
 
-bool totalDoubles(int total, bool hasAce, uint8_t upRank) {
+bool totalDoubles(int total, bool hasAce, uint8_t upRank, const HouseRules& rules) {
     if (isSoft(total, hasAce)) {
-        const int soft = total + 10;
+        const int soft = bestTotal(total, hasAce);
         if (soft >= 13 && soft <= 16) return upBetween(upRank, 4, 6);
-        if (soft == 17 || soft == 18) return upBetween(upRank, 3, 6);
+        if (soft == 17) return upBetween(upRank, 3, 6);
+        // A dealer who hits a soft 17 busts more often from a low up card:
+        // a soft 18 doubles on a 2 too, a soft 19 on a 6.
+        if (soft == 18) return upBetween(upRank, rules.dealerHitsSoft17 ? 2 : 3, 6);
+        if (soft == 19) return rules.dealerHitsSoft17 && upRank == 6;
         return false;
     }
     if (total == 11) return true;
@@ -51,7 +55,7 @@ std::string situationText(int total, bool hasAce, uint8_t pairRank, uint8_t upRa
     else if (pairRank != 0)
         hand = "pair of " + std::to_string(pointValue(pairRank)) + "s";
     else if (isSoft(total, hasAce))
-        hand = "soft " + std::to_string(total + 10);
+        hand = "soft " + std::to_string(bestTotal(total, hasAce));
     else
         hand = "hard " + std::to_string(total);
     return hand + " against " + upCardText(upRank);
@@ -74,7 +78,7 @@ Advice optimumPlay(int total, bool hasAce, uint8_t pairRank, uint8_t upRank, boo
     advice.situation = situationText(total, hasAce, pair, upRank);
     if (pair != 0 && pairSplits(pair, upRank))
         advice.play = Play::Split;
-    else if (doubleAllowed && totalDoubles(total, hasAce, upRank))
+    else if (doubleAllowed && totalDoubles(total, hasAce, upRank, table().house))
         advice.play = Play::Double;
     else
         advice.play = automaticDrawsFor(total, hasAce, upRank) ? Play::Hit : Play::Stand;

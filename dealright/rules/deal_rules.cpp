@@ -18,8 +18,30 @@ bool everySeatLeaving() {
 }
 }  // namespace
 
+void clearHands() {
+    TableState& t = table();
+    for (int p = 0; p <= seatCount; ++p) {
+        HandState& hand = t.hands[p];
+        hand.total = 0;
+        hand.hasAce = false;
+        hand.twoCards = true;
+        hand.firstCard = hand.secondCard = Card{};
+        historyCards(p, t.handSlot).clear();
+    }
+    for (int s = 1; s <= seatCount; ++s) {
+        t.splitHands[s] = SplitHandState{};
+        t.busted[s] = false;
+    }
+}
+
 bool dealerDraws(int total, bool hasAce) {
-    return total <= 16 && !(hasAce && total + 10 >= 17 && total + 10 <= 21);
+    const int best = bestTotal(total, hasAce);
+    return best <= 16 || (best == 17 && isSoft(total, hasAce) && table().house.dealerHitsSoft17);
+}
+
+void beginDealerPlay() {
+    HandState& dealer = table().hands[0];
+    if (dealer.total <= 16) dealer.twoCards = false;
 }
 
 bool mayDouble(const HandState& hand, const Seat& seat) { return hand.twoCards && seat.chips >= seat.bet; }
@@ -34,6 +56,63 @@ void doubleBet(int seat) {
     t.doubled[seat] = true;
     s.chips = static_cast<int16_t>(s.chips - s.bet);
     s.bet = static_cast<int16_t>(2 * s.bet);
+}
+
+DealtCard dealOpeningCard(int position) {
+    TableState& t = table();
+    HandState& hand = t.hands[position];
+    // clearHands left both cards blank; a card dealt has rank 1 or more.
+    const bool first = hand.firstCard.rank == 0;
+    const DealtCard dealt = takeCard(hand.total, hand.hasAce);
+    (first ? hand.firstCard : hand.secondCard) = dealt.card;
+    appendCardText(historyCards(position, t.handSlot), dealt.label);
+    return dealt;
+}
+
+DealtCard hitHand(int position) {
+    TableState& t = table();
+    HandState& hand = t.hands[position];
+    if (position != 0) hand.twoCards = false;
+    const DealtCard dealt = takeCard(hand.total, hand.hasAce);
+    appendCardText(historyCards(position, t.handSlot), dealt.label);
+    return dealt;
+}
+
+void splitPair(int seat) {
+    TableState& t = table();
+    Seat& s = t.seats[seat];
+    HandState& right = t.hands[seat];
+    SplitHandState& left = t.splitHands[seat];
+    s.chips = static_cast<int16_t>(s.chips - s.bet);
+    right.total = static_cast<uint8_t>(pointValue(right.firstCard.rank));
+    right.hasAce = right.firstCard.rank == 1;
+    left.total = static_cast<uint8_t>(pointValue(right.secondCard.rank));
+    left.hasAce = right.secondCard.rank == 1;
+}
+
+DealtCard hitSplitHand(int seat, SplitSide side) {
+    TableState& t = table();
+    if (side == SplitSide::Right) return takeCard(t.hands[seat].total, t.hands[seat].hasAce);
+    return takeCard(t.splitHands[seat].total, t.splitHands[seat].hasAce);
+}
+
+bool splitHandBusted(int seat, SplitSide side) {
+    const TableState& t = table();
+    return (side == SplitSide::Right ? t.hands[seat].total : t.splitHands[seat].total) > 21;
+}
+
+bool closeHand(int seat) {
+    TableState& t = table();
+    if (t.hands[seat].total <= 21) return false;
+    t.seats[seat].bet = 0;
+    t.busted[seat] = true;
+    return true;
+}
+
+bool closeSplitHands(int seat) {
+    TableState& t = table();
+    if (splitHandBusted(seat, SplitSide::Right) && splitHandBusted(seat, SplitSide::Left)) t.busted[seat] = true;
+    return t.busted[seat];
 }
 
 Outcome outcomeOf(int total, bool natural, int dealerTotal) {
@@ -54,6 +133,10 @@ void bestTotals() {
 SeatSettlement settleSeat(int seat) {
     TableState& t = table();
     Seat& s = t.seats[seat];
+    if (s.empty) {
+        historyChips(seat, t.handSlot) = 0;
+        return SeatSettlement{.empty = true};
+    }
     const HandState& dealer = t.hands[0];
     const bool dealerNatural = dealer.total == 21 && dealer.twoCards;
     const HandState& hand = t.hands[seat];
@@ -64,12 +147,15 @@ SeatSettlement settleSeat(int seat) {
     const bool natural = result.splitTotal == 0 && hand.total == 21 && hand.twoCards && !dealerNatural;
     result.outcome = outcomeOf(hand.total, natural, dealer.total);
     result.splitOutcome = result.splitTotal == 0 ? Outcome::Busted : outcomeOf(result.splitTotal, false, dealer.total);
-    int draws = 0;
-    for (const Outcome outcome : {result.outcome, result.splitOutcome}) {
-        if (outcome == Outcome::Natural) s.chips = static_cast<int16_t>(s.chips + s.bet + 3 * s.bet / 2);
-        if (outcome == Outcome::Win) s.chips = static_cast<int16_t>(s.chips + 2 * s.bet);
-        if (outcome == Outcome::Draw) ++draws;
-    }
+    auto paid = [&](Outcome outcome) {
+        if (outcome == Outcome::Natural) return s.bet + naturalWinnings(t.house, s.bet);
+        if (outcome == Outcome::Win) return 2 * s.bet;
+        return 0;
+    };
+    result.paid = paid(result.outcome);
+    result.splitPaid = paid(result.splitOutcome);
+    s.chips = static_cast<int16_t>(s.chips + result.paid + result.splitPaid);
+    const int draws = (result.outcome == Outcome::Draw) + (result.splitOutcome == Outcome::Draw);
     s.bet = static_cast<int16_t>(s.bet * draws);
     historyChips(seat, t.handSlot) = s.chips;
     return result;

@@ -1,7 +1,8 @@
 // The rules of the game, apart from any screen: the shoe, hand totals, the
 // dealer's drawing, when a double or split may be made, settlement money,
 // upkeep, making change, the automatic bets, the strategy and the count.
-// Nothing here draws or reads a key; everything works on table().
+// Nothing here draws or reads a key; everything works on table() and plays
+// by its house rules.
 #pragma once
 
 #include "dealright/rules/table_state.hpp"
@@ -50,32 +51,63 @@ struct CountFigures {
 CountFigures countFigures();
 
 // ------------------------------------------------------------- the hand
-// The dealer draws to 16 and stands on every 17, soft ones included.
+// Every hand empty and holding two cards to come, no split, no bust, the
+// history texts of the deal's slot empty: the start of a deal.
+void clearHands();
+// The dealer draws to 16 and stands on 17; a soft 17 by the house rules.
 bool dealerDraws(int total, bool hasAce);
+// The dealer's play begins: at 16 or less he is to draw, so his hand no
+// longer counts as two cards.
+void beginDealerPlay();
 // A double: the first two cards, and chips to match the bet.
 bool mayDouble(const HandState& hand, const Seat& seat);
 // A split: a pair of the same rank, and chips to match the bet.
 bool maySplit(const HandState& hand, const Seat& seat);
 // The seat doubles: the bet twice over, the chips less the bet.
 void doubleBet(int seat);
+// One of position p's two cards of the deal (0 the dealer: the hole card,
+// then the up card): the hand's first card, then its second, in its history
+// text too.
+DealtCard dealOpeningCard(int position);
+// Position p (0 the dealer) takes the next card: into its hand, no longer
+// two cards for a seat, and into its history text.
+DealtCard hitHand(int position);
+// The seat's pair becomes two hands, each for the bet: the right one (its
+// own hand) from the first card, the left one (the split hand) from the
+// second; the second hand's stake leaves the chips.
+void splitPair(int seat);
+enum class SplitSide : uint8_t { Right, Left };
+// A card to one split hand; split cards stay out of the history.
+DealtCard hitSplitHand(int seat, SplitSide side);
+bool splitHandBusted(int seat, SplitSide side);
+// The end of a seat's turn: a hand over 21 loses its bet at once. True when
+// it busted.
+bool closeHand(int seat);
+// The end of a split: the seat counts as busted when both hands are. True
+// when they are.
+bool closeSplitHands(int seat);
 
 // ------------------------------------------------------------ settlement
 enum class Outcome : uint8_t { Busted, Lose, Draw, Win, Natural };
 struct SeatSettlement {
+    bool empty = false;  // the seat sat out: nothing to show
     int total = 0;       // the best total of the hand (the right hand of a split)
     int splitTotal = 0;  // the left hand's; 0 when the seat did not split
     Outcome outcome = Outcome::Busted;
     Outcome splitOutcome = Outcome::Busted;
     int bet = 0;         // the bet each hand was played for
+    int paid = 0;        // what the hand (the right one) brought back to the chips
+    int splitPaid = 0;   // the left hand's
 };
 // A hand's outcome against the dealer's best total. `natural`: 21 in the
 // first two cards of an unsplit hand while the dealer has no natural.
 Outcome outcomeOf(int total, bool natural, int dealerTotal);
 // Every total turned into its best (an ace as 11 where it does not bust).
 void bestTotals();
-// Pays seat s from its outcome: wins back twice the bet (one and a half
-// more for a natural), a draw keeps its bet on the square; records the
-// chips in the history. Call after bestTotals().
+// Pays seat s from its outcome: a win brings back twice the bet, a natural
+// the bet and its winnings by the house rules, a draw keeps its bet on the
+// square; records the chips in the history (0 for an empty seat). Call after
+// bestTotals().
 SeatSettlement settleSeat(int seat);
 
 // ---------------------------------------------------------------- upkeep
@@ -112,6 +144,11 @@ bool takeBackChip(Seat& seat, int colour);
 struct AutomaticBet {
     int16_t tens = 0, fives = 0, ones = 0;
 };
+// An automatic seat takes its old bet back and draws its new one, still to
+// be laid on the square step by step with placeBetStep.
+AutomaticBet takeUpAutomaticBet(int seat);
+// Dollars from the seat's chips onto its bet.
+void placeBetStep(Seat& seat, int16_t amount);
 // From the seat's chips with its old bet taken back and a drawn amount of
 // $10..$39: never more than the chips, never less than the old bet.
 AutomaticBet automaticBetFor(int chips, int oldBet, int drawn);
@@ -127,8 +164,9 @@ struct Advice {
     std::string situation;  // "hard 13 against a 6", "soft 18 against an ace", "pair of 8s against a 10"
 };
 // The optimum play of a hand against the dealer's up rank: a split or a
-// double by the hint texts' conditions where the turn allows one, else the
-// automatic drawing rule. pairRank is the rank of a two-card pair, 0 for
+// double by the hint texts' conditions where the turn allows one (against a
+// dealer who hits a soft 17, soft 18 doubles on a 2 and soft 19 on a 6),
+// else the automatic drawing rule. pairRank is the rank of a two-card pair, 0 for
 // none; a pair is a situation of its own only where it may be split.
 Advice optimumPlay(int total, bool hasAce, uint8_t pairRank, uint8_t upRank, bool doubleAllowed, bool splitAllowed);
 // The same for seat s's hand as it stands (not a split hand: those are

@@ -20,8 +20,8 @@ std::string_view pairAdvice(uint8_t rank) {
 }
 
 std::string_view totalAdvice(int total, bool hasAce) {
-    if (hasAce && total + 10 <= 21) {
-        int soft = total + 10;
+    if (isSoft(total, hasAce)) {
+        const int soft = bestTotal(total, hasAce);
         if (soft == 21) return "You've got to be kidding!";
         if (soft >= 19) return "Always stand on 19 and up, soft hand.";
         if (soft == 18) return "Soft 18: Double on dealer's 3-6, draw on his 9 or 10, otherwise stand.";
@@ -41,7 +41,7 @@ std::string_view totalAdvice(int total, bool hasAce) {
 bool automaticDrawsFor(int total, bool hasAce, uint8_t upRank) {
     if (total > 21) return false;
     if (isSoft(total, hasAce)) {
-        int soft = total + 10;
+        const int soft = bestTotal(total, hasAce);
         if (soft >= 19) return false;
         if (soft == 18) return !(upRank == 1 || upRank == 2 || upRank == 7 || upRank == 8);
         return true;

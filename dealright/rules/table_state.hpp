@@ -2,6 +2,8 @@
 // history. Every layer reads and writes it directly through table().
 #pragma once
 
+#include "dealright/rules/house_rules.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,7 @@ namespace dealright {
 constexpr int seatCount = 4;         // seats 1..4; position 0 is the dealer
 constexpr int historySlots = 100;    // review history, slots 1..100
 constexpr int cardTextLength = 12;   // a history text is cut to this
-constexpr int maxShoeCards = 312;    // six decks
+constexpr int maxShoeCards = 52 * shippedRules.mostDecks;
 constexpr int startingChips = 300;
 constexpr int chipCap = 800;         // chips above this go to the balance after a deal
 
@@ -97,6 +99,9 @@ inline void setPendingType(Seat& seat, PlayerType type) {
 }
 
 struct TableState {
+    // What the table plays by: the shipped rules unless a test says otherwise.
+    HouseRules house = shippedRules;
+
     // Settings.
     uint8_t playingSpeed = 0;   // 1 fastest .. 9 slowest
     uint8_t deckCount = 0;      // 1..6
@@ -128,11 +133,7 @@ struct TableState {
     std::array<std::array<int16_t, historySlots>, seatCount + 1> chipCounts{};
 
     // Deal bookkeeping.
-    bool gameRunning = false;
     bool manualBetMade = false;
-    // The chip stacks are on the screen (not the cards of a deal), so a
-    // bank transfer made from the menu redraws them.
-    bool bettingScreenShown = false;
 };
 
 // The program-wide table.

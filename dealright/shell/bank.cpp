@@ -78,7 +78,7 @@ void bankScreen() {
         }
     }
     closeWindow();
-    if (t.gameRunning && t.bettingScreenShown) {
+    if (screenFlags().gameRunning && screenFlags().bettingScreenShown) {
         for (int k = 1; k <= seatCount; ++k)
             if (!t.seats[static_cast<size_t>(k)].pendingEmpty) drawSeatChips(k);
     }

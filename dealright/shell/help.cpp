@@ -3,6 +3,8 @@
 #include "dealright/shell/shell.hpp"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace dealright {
 
@@ -36,7 +38,6 @@ constexpr std::array<Page, 4> pages{{
        {16, false, "finished."},
        {17, true, "BETTING:"},
        {18, false, "New players start with $300 in chips [white=$1, red=$5, blue=$10, brown=$100]."},
-       {19, false, "The maximum bet is $80. Chips are changed into other stacks automatically as"},
        {20, false, "needed. The arrow keys or the mouse select a stack and move chips to the"},
        {21, false, "betting square; the left mouse button or the spacebar also move them."},
        {22, false, "Betting is finished with the Enter key or the right mouse button."}}}},
@@ -56,12 +57,10 @@ constexpr std::array<Page, 4> pages{{
        {15, false, "Over 21 is 'BUSTED' and the bet is lost at once."},
        {17, true, "DEALER:"},
        {18, false, "The dealer plays his own hand after everyone has their cards. He hits on 16"},
-       {19, false, "or less and stands on 17 or more. With a NATURAL (21 in the first two"},
-       {20, false, "cards) no further cards are dealt; a player's natural ties with his."}}}},
+}}},
     {"  Page Up = PREVIOUS   Page Dn = NEXT  Esc = MENU  ",
      {{{3, true, "PAYOFF:"},
        {4, false, "If neither busts, the larger card count wins. A winning player gets an"},
-       {5, false, "amount equal to the bet, except a natural, which pays one and a half times"},
        {6, false, "the bet. On a draw the bet stays on the board and should not be reduced for"},
        {7, false, "the next hand. The betting squares show the total of chips (bets plus"},
        {8, false, "winnings) after each hand."},
@@ -97,6 +96,35 @@ constexpr std::array<Page, 4> pages{{
        {19, false, "For a hard copy use the copy or screenshot function of your terminal; no"},
        {20, false, "key of this program prints."}}}},
 }};
+
+// The lines that put the house rules in words, as (page, row, text).
+struct RuleLine {
+    int page = 0;
+    int row = 0;
+    std::string text;
+};
+
+std::string payoutWords(const HouseRules& rules) {
+    if (rules.naturalNumerator == 3 && rules.naturalDenominator == 2) return "one and a half";
+    return intToText(rules.naturalNumerator) + "/" + intToText(rules.naturalDenominator);
+}
+
+std::vector<RuleLine> ruleLines(const HouseRules& rules) {
+    std::vector<RuleLine> lines{
+        {1, 19, "The maximum bet is $" + intToText(rules.betCap) +
+                    ". Chips are changed into other stacks automatically as"},
+        {3, 5, "amount equal to the bet, except a natural, which pays " + payoutWords(rules) + " times"},
+    };
+    if (rules.dealerHitsSoft17) {
+        lines.push_back({2, 19, "or less and on a soft 17, and stands on any other 17 or more. With a NATURAL"});
+        lines.push_back({2, 20, "(21 in the first two cards) no further cards are dealt; a player's natural"});
+        lines.push_back({2, 21, "ties with his."});
+    } else {
+        lines.push_back({2, 19, "or less and stands on 17 or more. With a NATURAL (21 in the first two"});
+        lines.push_back({2, 20, "cards) no further cards are dealt; a player's natural ties with his."});
+    }
+    return lines;
+}
 
 struct KeyHelp {
     int row = 0;
@@ -193,6 +221,8 @@ void buildInstructionPages() {
                 printChars(3, line.row, line.text);
             }
         }
+        for (const RuleLine& line : ruleLines(table().house))
+            if (line.page == n) printChars(3, line.row, line.text);
         printCentred(25, colour::Black, colour::Cyan, page.footer);
         selectVisibleScreen();
     }

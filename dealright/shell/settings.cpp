@@ -2,15 +2,17 @@
 // and number of decks, and the step that makes edited player types current.
 #include "dealright/shell/shell.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace dealright {
 
 namespace {
 
-// "◄─┘" is CP437 17 196 217, "←→" 27 26.
-constexpr std::string_view pressDigits9 = " Press 1-9 or \x1b\x1a and \x11\xc4\xd9 ";
-constexpr std::string_view pressDigits6 = " Press 1-6 or \x1b\x1a and \x11\xc4\xd9 ";
+// " Press 1-9 or ←→ and ◄─┘ ": "◄─┘" is CP437 17 196 217, "←→" 27 26.
+std::string pressDigits(int lowest, int highest) {
+    return " Press " + intToText(lowest) + "-" + intToText(highest) + " or \x1b\x1a and \x11\xc4\xd9 ";
+}
 constexpr std::string_view ignoreChanges = " ESC - Ignore Changes ";
 
 bool isLeft(KeyCode key) { return key == keycode::Left || key == keycode::PointerLeft; }
@@ -21,28 +23,29 @@ bool endsScreen(KeyCode key) {
     return key == keycode::Enter || key == keycode::Esc || key == keycode::LeftButton;
 }
 
-// A row of digits 1..highest with a frame around the selected one, moved by
-// the arrows; the key that ended it, and the selection in `selected`.
+// A row of digits lowest..highest with a frame around the selected one,
+// moved by the arrows; the key that ended it, and the selection in `selected`.
 struct DigitRow {
+    int lowest = 1;
     int highest = 9;
     int firstColumn = 26;  // digit d at firstColumn + step * d
     int step = 3;
 };
 
 KeyCode chooseDigit(const DigitRow& row, int& selected) {
-    for (int d = 1; d <= row.highest; ++d)
+    for (int d = row.lowest; d <= row.highest; ++d)
         printAt(row.firstColumn + row.step * d, 13, colour::Black, colour::LightGrey, std::string(1, static_cast<char>('0' + d)));
     for (;;) {
         const int x = row.firstColumn + row.step * selected - 1;
         drawBorder(x, 12, x + 2, 14, colour::White, colour::Red, frame::Single);
         const KeyCode key = readKey();
         drawBorder(x, 12, x + 2, 14, colour::Black, colour::LightGrey, frame::Blank);
-        if (key >= '1' && key < '1' + row.highest) {
+        if (key >= '0' + row.lowest && key <= '0' + row.highest) {
             selected = key - '0';
             return key;
         }
-        if (isLeft(key)) selected = selected == 1 ? row.highest : selected - 1;
-        if (isRight(key)) selected = selected == row.highest ? 1 : selected + 1;
+        if (isLeft(key)) selected = selected == row.lowest ? row.highest : selected - 1;
+        if (isRight(key)) selected = selected == row.highest ? row.lowest : selected + 1;
         if (endsScreen(key)) return key;
     }
 }
@@ -57,9 +60,9 @@ void setPlayingSpeed() {
     printCentred(10, colour::White, colour::Blue, " Set Playing Speed ");
     printAt(22, 10, colour::White, colour::Red, " FAST ");
     printAt(55, 10, colour::White, colour::Red, " SLOW ");
-    printCentred(16, colour::White, colour::Blue, pressDigits9);
+    printCentred(16, colour::White, colour::Blue, pressDigits(1, 9));
     printCentred(18, colour::White, colour::Blue, ignoreChanges);
-    const KeyCode key = chooseDigit(DigitRow{9, 26, 3}, selected);
+    const KeyCode key = chooseDigit(DigitRow{1, 9, 26, 3}, selected);
     t.playingSpeed = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
     closeWindow();
 }
@@ -70,12 +73,14 @@ void setDeckCount() {
     int selected = opening;
     openWindow(24, 8, 55, 20, colour::Black, colour::LightGrey, frame::SingleShadowed);
     printCentred(10, colour::White, colour::Red, " Choose Number of Decks ");
-    printCentred(16, colour::White, colour::Blue, pressDigits6);
+    // The shoe is built for the shipped rules' most decks.
+    const int fewest = t.house.fewestDecks, most = std::min(int{t.house.mostDecks}, maxShoeCards / 52);
+    printCentred(16, colour::White, colour::Blue, pressDigits(fewest, most));
     printCentred(18, colour::White, colour::Blue, ignoreChanges);
-    const KeyCode key = chooseDigit(DigitRow{6, 22, 5}, selected);
+    const KeyCode key = chooseDigit(DigitRow{fewest, most, 22, 5}, selected);
     t.deckCount = key == keycode::Esc ? opening : static_cast<uint8_t>(selected);
     closeWindow();
-    if (t.gameRunning && key != keycode::Esc) shuffleShoe();
+    if (screenFlags().gameRunning && key != keycode::Esc) shuffleShoe();
 }
 
 void setPlayerTypes() {
@@ -141,7 +146,7 @@ void setPlayerTypes() {
             s.pendingEmpty = before.pendingEmpty;
         }
     }
-    if (!t.gameRunning) applyPendingTypes();
+    if (!screenFlags().gameRunning) applyPendingTypes();
     closeWindow();
 }
 

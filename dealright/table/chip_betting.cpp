@@ -10,7 +10,6 @@
 namespace dealright {
 
 namespace {
-constexpr int16_t maxFillBet = 80;
 constexpr int countHintTimeout_100ms = 60;
 // No chip, then white, red, blue and brown chips.
 constexpr std::array<uint8_t, 5> chipBackground{colour::Black, colour::LightGrey, colour::Red, colour::Blue,
@@ -57,8 +56,8 @@ void drawSeatChips(int seat) {
 }
 
 void drawBettingScreen() {
-    TableState& t = table();
-    t.bettingScreenShown = true;
+    const TableState& t = table();
+    screenFlags().bettingScreenShown = true;
     clearToTable(1, 1, 80, 25);
     bool allAutomatic = true;
     for (int s = 1; s <= seatCount; ++s) {
@@ -97,7 +96,7 @@ void manualBet(int seat) {
         if (!fill) {
             flushKeys();
             key = readKey();
-        } else if (s.bet >= maxFillBet || s.chips == 0) {
+        } else if (s.bet >= t.house.betCap || s.chips == 0) {
             fill = false;
             pc::pause(t.playingSpeed * 200);
             key = keycode::Enter;
@@ -180,14 +179,11 @@ void automaticBet(int seat) {
     Seat& s = t.seats[seat];
     highlightSquare(seat, true);
     pc::pause(t.playingSpeed * 300);
-    s.chips = static_cast<int16_t>(s.chips + s.bet);
-    const AutomaticBet bet = automaticBetFor(s.chips, s.bet, drawAutomaticAmount());
-    s.bet = 0;
+    const AutomaticBet bet = takeUpAutomaticBet(seat);
     // Each step moves its chips from the seat onto the square and shows them.
     const std::array<int16_t, 3> steps{bet.tens, bet.fives, bet.ones};
     for (size_t i = 0; i < steps.size(); ++i) {
-        s.bet = static_cast<int16_t>(s.bet + steps[i]);
-        s.chips = static_cast<int16_t>(s.chips - steps[i]);
+        placeBetStep(s, steps[i]);
         drawSeatChips(seat);
         pc::pause(t.playingSpeed * (i + 1 == steps.size() ? 300 : 200));
     }

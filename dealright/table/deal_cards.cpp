@@ -10,7 +10,7 @@ int speed() { return table().playingSpeed; }
 }  // namespace
 
 void drawGameOverScreen() {
-    table().bettingScreenShown = false;
+    screenFlags().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
     printAt(25, 10, colour::Red, colour::LightGrey, "\xDA" + std::string(28, '\xC4') + "\xBF");
     printAt(25, 11, colour::Red, colour::LightGrey, "\xB3" + std::string(28, ' ') + "\xB3");
@@ -22,42 +22,22 @@ void drawGameOverScreen() {
 }
 
 void dealCards() {
-    TableState& t = table();
-    const int slot = t.handSlot;
+    const TableState& t = table();
     drawDealTable();
-    for (int p = 0; p <= seatCount; ++p) {
-        t.hands[p].total = 0;
-        t.hands[p].hasAce = false;
-        t.hands[p].twoCards = true;
-    }
-    for (int s = 1; s <= seatCount; ++s) {
-        t.splitHands[s] = SplitHandState{};
-        t.busted[s] = false;
-    }
+    clearHands();
     for (int round = 0; round < 2; ++round) {
         for (int s = 1; s <= seatCount; ++s) {
-            const int x = (round == 0 ? 91 : 89) - 20 * s;
-            if (t.seats[s].empty) {
-                if (round == 0) historyCards(s, slot).clear();
-            } else {
-                DealtCard dealt = dealCard(s);
-                if (round == 0) {
-                    t.hands[s].firstCard = dealt.card;
-                    historyCards(s, slot).clear();
-                } else {
-                    t.hands[s].secondCard = dealt.card;
-                }
-                appendCardText(historyCards(s, slot), dealt.label);
-                animateSeatCard(x, round == 0 ? 13 : 12, dealt.card, showMenuKey);
+            const int x = round == 0 ? firstCardColumn(s) : secondCardColumn(s);
+            if (!t.seats[s].empty) {
+                DealtCard dealt = keepShoeGoing(dealOpeningCard(s));
+                // animateSeatCard lands the card one row below the row it is given.
+                animateSeatCard(x, seatCardRow - 1 - round, dealt.card, showMenuKey);
             }
-            dissolveCard(x, 2, colour::Green);
+            dissolveCard(x, waitingCardRow, colour::Green);
         }
     }
     pc::pause(speed() * 300);
-    DealtCard hole = dealCard(0);
-    t.hands[0].firstCard = hole.card;
-    historyCards(0, slot).clear();
-    appendCardText(historyCards(0, slot), hole.label);
+    keepShoeGoing(dealOpeningCard(0));
     drawCardBack(26, 1);
     drawCardShadow(26, 1);
     pc::pause(speed() * 300);
@@ -65,9 +45,7 @@ void dealCards() {
     clearToTable(26, 1, 34, 1);
     clearToTable(26, 2, 26, 8);
     pc::pause(speed() * 300);
-    DealtCard up = dealCard(0);
-    t.hands[0].secondCard = up.card;
-    appendCardText(historyCards(0, slot), up.label);
+    DealtCard up = keepShoeGoing(dealOpeningCard(0));
     animateDealerCard(37, up.card, showPlayKeys);
     pc::pause(speed() * 30);
 }

@@ -15,22 +15,19 @@ int nextDealerColumn(int column) { return column + 10 > 70 ? 5 : column + 10; }
 }  // namespace
 
 void dealerPlay() {
-    TableState& t = table();
-    HandState& dealer = t.hands[0];
+    const TableState& t = table();
+    const HandState& dealer = t.hands[0];
     clearToTable(1, 25, 80, 25);
     showMenuKey();
     pc::pause(t.playingSpeed * 300);
     drawCardFace(27, 2, dealer.firstCard);
     pc::pause(t.playingSpeed * 300);
-    if (dealer.total <= 16) {
-        dealer.twoCards = false;
-        int column = 50;
-        while (dealerDraws(dealer.total, dealer.hasAce)) {
-            DealtCard dealt = dealCard(0);
-            appendCardText(historyCards(0, t.handSlot), dealt.label);
-            animateDealerCard(column, dealt.card, showMenuKey);
-            column = nextDealerColumn(column);
-        }
+    beginDealerPlay();
+    int column = 50;
+    while (dealerDraws(dealer.total, dealer.hasAce)) {
+        DealtCard dealt = keepShoeGoing(hitHand(0));
+        animateDealerCard(column, dealt.card, showMenuKey);
+        column = nextDealerColumn(column);
     }
     if (dealer.total > 21) {
         framedBox(6, 2, 18, 4, colour::LightGrey, colour::Red, frame::Double);
@@ -39,7 +36,7 @@ void dealerPlay() {
 }
 
 void settleDeal() {
-    TableState& t = table();
+    const TableState& t = table();
     bestTotals();
     const int d = t.hands[0].total;
     if (d <= 21) {
@@ -47,65 +44,60 @@ void settleDeal() {
         printAt(6, 3, colour::Black, colour::Cyan, " Dealer has " + intToText(d) + " ");
     }
     for (int s = 1; s <= seatCount; ++s) {
-        if (t.seats[s].empty) {
-            historyChips(s, t.handSlot) = 0;
-            continue;
-        }
         const SeatSettlement r = settleSeat(s);
-        const int x = 91 - 20 * s;
+        if (r.empty) continue;
+        const int x = firstCardColumn(s);
         const int bet = r.bet;
+        const int totalRow = betBoxTop, amountRow = betBoxMiddle, resultRow = betBoxBottom;
         if (r.splitTotal == 0) {
-            if (r.outcome != Outcome::Busted) write(x + 2, 22, intToText(r.total));
+            if (r.outcome != Outcome::Busted) write(x + 2, totalRow, intToText(r.total));
             switch (r.outcome) {
                 case Outcome::Natural:
-                    write(x, 24, " WIN ");
-                    write(x - 2, 23, amountText(bet + 3 * bet / 2, 9));
+                case Outcome::Win:
+                    write(x, resultRow, " WIN ");
+                    write(x - 2, amountRow, amountText(r.paid, 9));
                     break;
                 case Outcome::Draw:
-                    write(x, 24, " DRAW ");
-                    write(x - 2, 23, amountText(bet, 9));
-                    break;
-                case Outcome::Win:
-                    write(x, 24, " WIN ");
-                    write(x - 2, 23, amountText(2 * bet, 9));
+                    write(x, resultRow, " DRAW ");
+                    write(x - 2, amountRow, amountText(bet, 9));
                     break;
                 case Outcome::Lose:
-                    write(x - 1, 24, " LOSE ");
-                    write(x - 3, 23, std::string(10, ' '));
+                    write(x - 1, resultRow, " LOSE ");
+                    write(x - 3, amountRow, std::string(10, ' '));
                     break;
                 case Outcome::Busted: break;
             }
             continue;
         }
         // A split: the right hand, then the left.
-        if (r.outcome != Outcome::Busted) write(x + 4, 22, intToText(r.total));
+        if (r.outcome != Outcome::Busted) write(x + 4, totalRow, intToText(r.total));
         switch (r.outcome) {
             case Outcome::Draw:
-                write(x + 1, 24, " DRAW ");
-                write(x + 1, 23, amountText(bet, 7));
+                write(x + 1, resultRow, " DRAW ");
+                write(x + 1, amountRow, amountText(bet, 7));
                 break;
             case Outcome::Win:
             case Outcome::Natural:
-                write(x + 2, 24, " WIN ");
-                write(x + 1, 23, amountText(2 * bet, 7));
+                write(x + 2, resultRow, " WIN ");
+                write(x + 1, amountRow, amountText(r.paid, 7));
                 break;
             case Outcome::Lose:
-                write(x + 1, 23, std::string(7, ' '));
-                write(x + 1, 24, " LOSE ");
+                write(x + 1, amountRow, std::string(7, ' '));
+                write(x + 1, resultRow, " LOSE ");
                 break;
             case Outcome::Busted: break;
         }
-        if (r.splitOutcome != Outcome::Busted) write(x - 6, 22, intToText(r.splitTotal));
+        if (r.splitOutcome != Outcome::Busted) write(x - 6, totalRow, intToText(r.splitTotal));
         switch (r.splitOutcome) {
-            case Outcome::Draw: write(x - 9, 24, "A DRAW "); break;
+            case Outcome::Draw: write(x - 9, resultRow, "A DRAW "); break;
             case Outcome::Win:
             case Outcome::Natural:
-                write(x - 8, 24, " WIN ");
-                write(x - 9, 23, amountText(2 * bet, 7));
+                write(x - 8, resultRow, " WIN ");
+                write(x - 9, amountRow, amountText(r.splitPaid, 7));
                 break;
             case Outcome::Lose:
-                write(x - 9, 23, std::string(7, ' '));
-                write(x - 9, 24, " LOSE ");
+                write(x - 9, amountRow, std::string(7, ' '));
+                write(x - 9, resultRow, " LOSE ");
                 break;
             case Outcome::Busted: break;
         }

@@ -27,86 +27,88 @@ void clearRow25() { clearToTable(1, 25, 80, 25); }
 // The waiting card passes over the dealer's cards for seats 2 and 3.
 void redrawDealerCards(int seat, bool upCardAlways) {
     const HandState& dealer = table().hands[0];
-    if (seat == 2 || upCardAlways) drawCardFace(37, 2, dealer.secondCard);
-    if (seat == 3) drawCardBack(27, 2);
+    if (seat == 2 || upCardAlways) drawCardFace(37, waitingCardRow, dealer.secondCard);
+    if (seat == 3) drawCardBack(27, waitingCardRow);
+}
+
+void splitBox(int x, int foreground, int background, int style) {
+    drawBorder(x, betBoxTop, x + 8, betBoxBottom, foreground, background, style);
 }
 
 void markSplitBust(int x) {
-    framedBox(x, 22, x + 8, 24, colour::LightGrey, colour::Red, frame::Double);
-    printAt(x + 1, 23, colour::Red, colour::LightGrey, "BUSTED!");
+    framedBox(x, betBoxTop, x + 8, betBoxBottom, colour::LightGrey, colour::Red, frame::Double);
+    printAt(x + 1, betBoxMiddle, colour::Red, colour::LightGrey, "BUSTED!");
 }
 
-// One split hand played from the keys: hits land one row above the last card.
-void playSplitHand(int x, uint8_t& total, bool& hasAce, bool aces) {
-    drawBorder(x, 22, x + 8, 24, colour::Black, colour::LightGreen, frame::Single);
-    int row = 13;
+// One split hand played from the keys at column x: hits land one row above
+// the last card.
+void playSplitHand(int seat, SplitSide side, int x, bool aces) {
+    const TableState& t = table();
+    const uint8_t& total = side == SplitSide::Right ? t.hands[seat].total : t.splitHands[seat].total;
+    const bool& hasAce = side == SplitSide::Right ? t.hands[seat].hasAce : t.splitHands[seat].hasAce;
+    splitBox(x, colour::Black, colour::LightGreen, frame::Single);
+    int row = seatCardRow - 1;
     while (!aces) {
         KeyCode key = readKey();
         if (key == keycode::F10) openMenuFromTable(showHitStandKeys);
         const bool hitKey = key == keycode::Space || key == keycode::LeftButton;
         const bool standKey = key == keycode::Enter || key == keycode::RightButton;
         if (hitKey || standKey)
-            coach(optimumPlay(total, hasAce, 0, table().hands[0].secondCard.rank, false, false),
+            coach(optimumPlay(total, hasAce, 0, t.hands[0].secondCard.rank, false, false),
                   hitKey ? Play::Hit : Play::Stand, showHitStandKeys);
         if (hitKey) {
-            DealtCard dealt = dealCardInto(total, hasAce);
+            DealtCard dealt = keepShoeGoing(hitSplitHand(seat, side));
             --row;
             animateSeatCard(x, row - 1, dealt.card, showHitStandKeys);
             drawSplitLabel(x, row, dealt.card);
         }
-        if (standKey || total > 21) break;
+        if (standKey || splitHandBusted(seat, side)) break;
     }
-    drawBorder(x, 22, x + 8, 24, colour::Black, colour::Green, frame::Single);
-    if (total > 21) markSplitBust(x);
+    splitBox(x, colour::Black, colour::Green, frame::Single);
+    if (splitHandBusted(seat, side)) markSplitBust(x);
 }
 
-// Splits seat s's pair; returns the column where the waiting card was left.
-int splitPair(int seat, int cardColumn) {
-    TableState& t = table();
-    Seat& s = t.seats[seat];
-    HandState& hand = t.hands[seat];
-    SplitHandState& left = t.splitHands[seat];
-    const int c = 92 - 20 * seat;
+// Splits seat s's pair and plays both hands; returns the column where the
+// waiting card was left.
+int playSplit(int seat, int cardColumn) {
+    const TableState& t = table();
+    const int c = splitColumn(seat), left = c - splitHandGap;
     clearRow25();
     showHitStandKeys();
-    clearToTable(c - 10, 13, c + 9, 24);
-    const std::string stake = padCentre("$" + intToText(s.bet), 7, ' ');
-    drawBorder(c - 10, 22, c - 2, 24, colour::Black, colour::Green, frame::Single);
-    drawBorder(c, 22, c + 8, 24, colour::Black, colour::Green, frame::Single);
-    printAt(c - 9, 23, colour::Black, colour::LightGrey, stake);
-    printAt(c + 1, 23, colour::Black, colour::LightGrey, stake);
-    s.chips = static_cast<int16_t>(s.chips - s.bet);
+    clearToTable(left, seatCardRow - 1, c + 9, betBoxBottom);
+    const std::string stake = padCentre("$" + intToText(t.seats[seat].bet), 7, ' ');
+    splitBox(left, colour::Black, colour::Green, frame::Single);
+    splitBox(c, colour::Black, colour::Green, frame::Single);
+    printAt(left + 1, betBoxMiddle, colour::Black, colour::LightGrey, stake);
+    printAt(c + 1, betBoxMiddle, colour::Black, colour::LightGrey, stake);
+    splitPair(seat);
 
-    const Card first = hand.firstCard, second = hand.secondCard;
-    hand.total = static_cast<uint8_t>(pointValue(first.rank));
-    hand.hasAce = first.rank == 1;
-    drawCardFace(c, 14, first);
-    drawSplitLabel(c, 14, first);
-    left.total = static_cast<uint8_t>(pointValue(second.rank));
-    left.hasAce = second.rank == 1;
-    drawCardFace(c - 10, 14, second);
-    drawSplitLabel(c - 10, 14, second);
-    dissolveCard(cardColumn, 2, colour::Green);
+    const Card first = t.hands[seat].firstCard, second = t.hands[seat].secondCard;
+    drawCardFace(c, seatCardRow, first);
+    drawSplitLabel(c, seatCardRow, first);
+    drawCardFace(left, seatCardRow, second);
+    drawSplitLabel(left, seatCardRow, second);
+    dissolveCard(cardColumn, waitingCardRow, colour::Green);
 
-    DealtCard dealt = dealCardInto(hand.total, hand.hasAce);
-    animateSeatCard(c, 12, dealt.card, showHitStandKeys);
-    drawSplitLabel(c, 13, dealt.card);
-    for (int x = c; x > c - 10; --x) slideWaitingCard(x);
-    dealt = dealCardInto(left.total, left.hasAce);
-    animateSeatCard(c - 10, 12, dealt.card, showHitStandKeys);
-    drawSplitLabel(c - 10, 13, dealt.card);
-    dissolveCard(c - 10, 2, colour::Green);
+    DealtCard dealt = keepShoeGoing(hitSplitHand(seat, SplitSide::Right));
+    animateSeatCard(c, seatCardRow - 2, dealt.card, showHitStandKeys);
+    drawSplitLabel(c, seatCardRow - 1, dealt.card);
+    for (int x = c; x > left; --x) slideWaitingCard(x);
+    dealt = keepShoeGoing(hitSplitHand(seat, SplitSide::Left));
+    animateSeatCard(left, seatCardRow - 2, dealt.card, showHitStandKeys);
+    drawSplitLabel(left, seatCardRow - 1, dealt.card);
+    dissolveCard(left, waitingCardRow, colour::Green);
     redrawDealerCards(seat, false);
-    drawCardBack(c, 2);
+    drawCardBack(c, waitingCardRow);
 
     const bool aces = first.rank == 1;
-    playSplitHand(c, hand.total, hand.hasAce, aces);
-    for (int x = c; x > c - 10; --x) slideWaitingCard(x);
-    playSplitHand(c - 10, left.total, left.hasAce, aces);
-    dissolveCard(c - 10, 2, colour::Green);
+    playSplitHand(seat, SplitSide::Right, c, aces);
+    for (int x = c; x > left; --x) slideWaitingCard(x);
+    playSplitHand(seat, SplitSide::Left, left, aces);
+    dissolveCard(left, waitingCardRow, colour::Green);
     redrawDealerCards(seat, true);
-    if (hand.total > 21 && left.total > 21) t.busted[seat] = true;
-    return c - 10;
+    closeSplitHands(seat);
+    return left;
 }
 }  // namespace
 
@@ -119,8 +121,8 @@ void showHints(int seat) {
 
 void playTurn(int seat) {
     TableState& t = table();
-    Seat& s = t.seats[seat];
-    HandState& hand = t.hands[seat];
+    const Seat& s = t.seats[seat];
+    const HandState& hand = t.hands[seat];
     if (s.empty) return;
     const bool manual = !s.automatic;
     if (manual) {
@@ -129,17 +131,15 @@ void playTurn(int seat) {
         clearRow25();
         showMenuKey();
     }
-    const int boxLeft = 87 - 20 * seat, boxRight = 99 - 20 * seat;
-    int cardColumn = 87 - 20 * seat;
-    int cardRow = 11;
-    drawBorder(boxLeft, 22, boxRight, 24, colour::Black, colour::LightGreen, frame::Double);
-    drawCardBack(cardColumn, 2);
+    const int boxLeft = seatColumn(seat), boxRight = betBoxRight(seat);
+    int cardColumn = seatColumn(seat);
+    int cardRow = seatCardRow - 3;  // the first hit lies at seatCardRow - 2
+    drawBorder(boxLeft, betBoxTop, boxRight, betBoxBottom, colour::Black, colour::LightGreen, frame::Double);
+    drawCardBack(cardColumn, waitingCardRow);
     pc::pause(speed() * 300);
 
     auto hit = [&] {
-        hand.twoCards = false;
-        DealtCard dealt = dealCard(seat);
-        appendCardText(historyCards(seat, t.handSlot), dealt.label);
+        DealtCard dealt = keepShoeGoing(hitHand(seat));
         // The manual seat's key line, not the menu key, comes back after F10 here.
         animateSeatCard(cardColumn, cardRow, dealt.card, manual ? showPlayKeys : showMenuKey);
         --cardRow;
@@ -166,7 +166,7 @@ void playTurn(int seat) {
             }
             if (upper(key) == 'P' && maySplit(hand, s)) {
                 coach(optimumFor(seat), Play::Split, showPlayKeys);
-                cardColumn = splitPair(seat, cardColumn);
+                cardColumn = playSplit(seat, cardColumn);
                 split = true;
                 break;
             }
@@ -180,16 +180,14 @@ void playTurn(int seat) {
     }
 
     if (!split) {
-        drawBorder(boxLeft, 22, boxRight, 24, colour::Black, colour::Green, frame::Single);
-        if (hand.total > 21) {
-            framedBox(boxLeft, 22, boxRight, 24, colour::LightGrey, colour::Red, frame::Double);
-            printAt(88 - 20 * seat, 23, colour::Red, colour::LightGrey, " BUSTED !! ");
-            s.bet = 0;
-            t.busted[seat] = true;
+        drawBorder(boxLeft, betBoxTop, boxRight, betBoxBottom, colour::Black, colour::Green, frame::Single);
+        if (closeHand(seat)) {
+            framedBox(boxLeft, betBoxTop, boxRight, betBoxBottom, colour::LightGrey, colour::Red, frame::Double);
+            printAt(betTextColumn(seat), betBoxMiddle, colour::Red, colour::LightGrey, " BUSTED !! ");
         }
-        drawBorder(boxLeft, 22, boxRight, 24, colour::Black, colour::Green, frame::Double);
+        drawBorder(boxLeft, betBoxTop, boxRight, betBoxBottom, colour::Black, colour::Green, frame::Double);
     }
-    dissolveCard(cardColumn, 2, colour::Green);
+    dissolveCard(cardColumn, waitingCardRow, colour::Green);
     redrawDealerCards(seat, false);
 }
 

@@ -12,6 +12,7 @@ namespace dealright {
 namespace {
 
 ShellHook shellHook = nullptr;
+ScreenFlags flags;
 
 constexpr size_t messageLength = 70;
 constexpr int32_t messageStep_ms = 100;
@@ -67,6 +68,8 @@ void drawMarkerIn(int column, int row, int upForeground, int downForeground) {
 }  // namespace
 
 void installShellHook(ShellHook hook) { shellHook = hook; }
+
+ScreenFlags& screenFlags() { return flags; }
 
 void callShell(ShellCall call) {
     if (shellHook) shellHook(call);

@@ -43,15 +43,14 @@ void shuffleShoe() {
     showShuffleWindow();
 }
 
-DealtCard dealCardInto(uint8_t& total, bool& hasAce) {
-    DealtCard dealt = takeCard(total, hasAce);
+DealtCard keepShoeGoing(DealtCard dealt) {
     if (shoeUsedUp()) shuffleShoe();
     return dealt;
 }
 
 DealtCard dealCard(int position) {
     HandState& hand = table().hands[position];
-    return dealCardInto(hand.total, hand.hasAce);
+    return keepShoeGoing(takeCard(hand.total, hand.hasAce));
 }
 
 }  // namespace dealright

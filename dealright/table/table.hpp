@@ -48,14 +48,49 @@ std::string moneyText(int32_t amount);
 // back after it.
 void openMenuFromTable(void (*keyLine)());
 
+// ----------------------------------------------------------- screen flags
+// What the screens must know of the game's progress, kept apart from the
+// rules' record.
+struct ScreenFlags {
+    // From the first shuffle on: the decks screen reshuffles, the types
+    // screen leaves the pending types for the next deal.
+    bool gameRunning = false;
+    // The chip stacks are on the screen (not the cards of a deal), so a bank
+    // transfer made from the menu redraws them.
+    bool bettingScreenShown = false;
+};
+ScreenFlags& screenFlags();
+
+// ---------------------------------------------------------- seat geometry
+// A seat's area is 20 columns wide, seat 1 rightmost. Its bet box spans
+// seatColumn to seatColumn + 12 on rows betBoxTop..betBoxBottom; the first
+// hit lands at seatColumn, each further card two columns left of the last.
+constexpr int seatColumn(int seat) { return 87 - 20 * seat; }
+constexpr int betBoxRight(int seat) { return seatColumn(seat) + 12; }
+// The bet box's text ("Bet=$", " BUSTED !! ") starts one column inside it.
+constexpr int betTextColumn(int seat) { return seatColumn(seat) + 1; }
+// The two cards of the deal: the first lies right of the second.
+constexpr int firstCardColumn(int seat) { return seatColumn(seat) + 4; }
+constexpr int secondCardColumn(int seat) { return seatColumn(seat) + 2; }
+// A split's right hand; its left hand lies splitHandGap columns further left.
+constexpr int splitColumn(int seat) { return seatColumn(seat) + 5; }
+constexpr int splitHandGap = 10;
+constexpr int betBoxTop = 22, betBoxMiddle = 23, betBoxBottom = 24;
+// The row of a seat's first card (and of a split pair); every later card of
+// the hand lies one row higher than the one before.
+constexpr int seatCardRow = 14;
+// The waiting card, and the dealer's cards, on the table's second row.
+constexpr int waitingCardRow = 2;
+
 // ------------------------------------------------------------------- shoe
 // Shuffles the shoe with its window: the riffles and the burned card.
 void shuffleShoe();
-// Deals the next card into hand position p (0 dealer, 1..4 seats); a used-up
-// shoe is shuffled at once, mid-deal if need be.
+// A used-up shoe is shuffled at once, mid-deal if need be; the card just
+// dealt passes through.
+DealtCard keepShoeGoing(DealtCard dealt);
+// Deals the next card into hand position p (0 dealer, 1..4 seats), keeping
+// the shoe going.
 DealtCard dealCard(int position);
-// The same into any total and ace flag (the left split hand).
-DealtCard dealCardInto(uint8_t& total, bool& hasAce);
 
 // ---------------------------------------------------------- table display
 constexpr uint8_t tableChar = 176;

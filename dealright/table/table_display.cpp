@@ -165,16 +165,17 @@ void drawSplitLabel(int x, int y, Card card) {
 }
 
 void writeBetBox(int seat) {
-    printAt(88 - 20 * seat, 23, colour::Black, colour::LightGrey, padCentre("Bet=$" + intToText(table().seats[seat].bet), 11, ' '));
+    printAt(betTextColumn(seat), betBoxMiddle, colour::Black, colour::LightGrey,
+            padCentre("Bet=$" + intToText(table().seats[seat].bet), 11, ' '));
 }
 
 void drawDealTable() {
-    table().bettingScreenShown = false;
+    screenFlags().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
     showMenuKey();
     for (int s = 1; s <= seatCount; ++s) {
         if (table().seats[s].empty) continue;
-        framedBox(87 - 20 * s, 22, 99 - 20 * s, 24, colour::Black, colour::Green, frame::Double);
+        framedBox(seatColumn(s), betBoxTop, betBoxRight(s), betBoxBottom, colour::Black, colour::Green, frame::Double);
         writeBetBox(s);
     }
 }

@@ -365,6 +365,54 @@ TEST(Coach, WithoutCoachingNoMessageAndNoRecord) {
     EXPECT_EQ(coachRecord().decisions, 0);
 }
 
+// ------------------------------------------------------------- house rules
+// One shoe under either dealer's rule on a soft 17. The dealer holds an ace
+// and shows a six; seat 4 stands on a soft 19 (ace, eight); the dealer's
+// next card is a three.
+const std::vector<int16_t> softSeventeenDeck{
+    card(10, spades), card(10, clubs), card(13, clubs), card(1, hearts),  // first cards
+    card(8, spades),  card(9, clubs),  card(7, clubs),  card(8, hearts),  // second cards
+    card(1, spades),  card(6, spades), card(3, clubs),  card(9, clubs),   // the dealer's, then his draw
+};
+
+HouseRules rulesOfTheRun;
+HandState dealerAtSettlement;
+void playByTheRulesOfTheRun(DealPoint point) {
+    if (point == DealPoint::DealStart) table().house = rulesOfTheRun;
+    if (point == DealPoint::BeforeSettlement) dealerAtSettlement = table().hands[0];
+}
+
+TEST(HouseRules, ADealerWhoHitsSoft17DrawsAndTheCoachDoublesSoft19AgainstASix) {
+    struct Case {
+        bool hitsSoft17;
+        int dealerTotal;  // aces as 1
+        int dealerCards;  // in the history text
+        bool departure;   // the stand on soft 19 leaves the optimum
+    };
+    const Coaching coaching;
+    for (const Case c : {Case{false, 7, 2, false}, Case{true, 10, 3, true}}) {
+        rulesOfTheRun = shippedRules;
+        rulesOfTheRun.dealerHitsSoft17 = c.hitsSoft17;
+        setDealHook(playByTheRulesOfTheRun);
+        auto r = play(softSeventeenDeck, {Up, Enter, settle, Enter, settle});
+        setDealHook(nullptr);
+        ASSERT_TRUE(r.scriptRanDry) << r.failure;
+        const std::string rule = c.hitsSoft17 ? "hits soft 17" : "stands on soft 17";
+        EXPECT_EQ(dealerAtSettlement.total, c.dealerTotal) << rule;
+        EXPECT_EQ(historyCards(0, 1), c.hitsSoft17 ? "A\x06 6\x06 3\x05 " : "A\x06 6\x06 ") << rule;
+        const CoachRecord& record = coachRecord();
+        EXPECT_EQ(record.decisions, 1) << rule;
+        ASSERT_EQ(record.departures.size(), c.departure ? 1u : 0u) << rule;
+        if (c.departure) {
+            EXPECT_EQ(record.departures[0].situation, "soft 19 against a 6");
+            EXPECT_EQ(record.departures[0].optimum, Play::Double);
+        }
+        // Seat 4's 19 beats the standing dealer's 17 and loses to his soft 20.
+        EXPECT_EQ(table().seats[4].chips, c.hitsSoft17 ? 290 : 310) << rule;
+    }
+    table().house = shippedRules;
+}
+
 // --------------------------------------------------------- manual betting alone
 // Seat 4 bets on a fresh betting screen; `prepare` may change its money first.
 hk::RunResult betAlone(std::function<void(Seat&)> prepare = {}) {

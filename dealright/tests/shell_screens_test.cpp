@@ -32,6 +32,7 @@ protected:
         hl::install();
         setupToolkit();
         resetTable();
+        screenFlags() = ScreenFlags{};
         hideCursor();
         setupMainMenu();
         buildInstructionPages();
@@ -241,7 +242,7 @@ TEST_F(Screens, DeckCountReshufflesOnceTheGameRuns) {
     struct Case { std::vector<uint16_t> keys; int16_t lastIndex; };
     for (const Case& c : {Case{{Enter}, 51}, Case{{ch('2')}, 103}, Case{{Right, Esc}, 0}}) {
         SetUp();
-        table().gameRunning = 1;
+        screenFlags().gameRunning = true;
         for (const uint16_t k : c.keys) hl::key(k);
         const auto r = run(setDeckCount);
         EXPECT_EQ(r.exitCode, returned) << r.failure;
@@ -285,7 +286,7 @@ TEST_F(Screens, PlayerTypesScreen) {
 }
 
 TEST_F(Screens, PlayerTypesDuringTheGameStayPendingAndEscRestoresAll) {
-    table().gameRunning = 1;
+    screenFlags().gameRunning = true;
     hl::keys({Down, Right, Down, Enter});  // seat 1 AUTO -> MAN, seat 4 MAN -> NONE
     run(setPlayerTypes);
     EXPECT_EQ(pendingType(seat(1)), PlayerType::Man);
@@ -297,7 +298,7 @@ TEST_F(Screens, PlayerTypesDuringTheGameStayPendingAndEscRestoresAll) {
     EXPECT_EQ(seat(4).empty, 1);
 
     SetUp();
-    table().gameRunning = 1;
+    screenFlags().gameRunning = true;
     seat(2).pendingEmpty = 1;
     seat(2).pendingAutomatic = 0;
     const auto seats = table().seats;
@@ -403,8 +404,8 @@ TEST_F(Screens, BankRedrawsTheChipsOnlyOnceTheGameRuns) {
     EXPECT_FALSE(hl::find("$290.00"));
 
     SetUp();
-    table().gameRunning = 1;
-    table().bettingScreenShown = true;
+    screenFlags().gameRunning = true;
+    screenFlags().bettingScreenShown = true;
     seat(1).chips = 290;
     seat(3).pendingEmpty = 1;
     seat(3).chips = 170;

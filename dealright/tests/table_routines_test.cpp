@@ -30,6 +30,7 @@ protected:
         hl::install();
         setupToolkit();
         resetTable();
+        screenFlags() = ScreenFlags{};
         setupMainMenu();
         buildInstructionPages();
         connectShell();
