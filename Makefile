@@ -30,7 +30,7 @@ help:
 	@echo "make run            install the build set, build and start dealright"
 	@echo "make run-verbomat   the same for verbomat, started in samples/texts (RUN_DIR=...)"
 	@echo "make run-psgallery  the same for psgallery, started in samples/clipart (RUN_DIR=...)"
-	@echo "make test           every test: format-check, test-release, test-sanitize, test-clang, test-fuzz"
+	@echo "make test           every test: test-release, test-sanitize, test-clang, test-fuzz, format-check"
 	@echo "make test-release   build into build/ and run ctest (CTEST_ARGS=...)"
 	@echo "make test-sanitize  build with ASan and UBSan into build-asan/ and run ctest"
 	@echo "make test-clang     build with clang into build-clang/ and run ctest"
@@ -44,7 +44,7 @@ help:
 	@echo "make all            the same as make build"
 	@echo "make format-check   check the C++ files' layout with clang-format 14"
 	@echo "make format         lay out the C++ files with clang-format 14"
-	@echo "make package        the source package and the Debian packages in build-package/ (PACKAGE_DIR=...)"
+	@echo "make package        the source and Debian packages, into build-package/"
 	@echo "make reproducible   build the packages twice and compare them byte for byte"
 	@echo "make install        install into PREFIX (default /usr/local)"
 	@echo "make uninstall      remove what the last make install installed"
@@ -94,7 +94,7 @@ run-psgallery: configure-run
 	@cmake --build $(BUILD) -j$(JOBS) --target psgallery
 	@cd "$(or $(RUN_DIR),$(wildcard samples/clipart),.)" && "$(CURDIR)/$(BUILD)/psgallery/psgallery"
 
-test: format-check test-release test-sanitize test-clang test-fuzz
+test: test-release test-sanitize test-clang test-fuzz format-check
 
 test-release: build
 	$(call CTEST,release)
