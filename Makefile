@@ -30,7 +30,7 @@ help:
 	@echo "make run            install the build set, build and start dealright"
 	@echo "make run-verbomat   the same for verbomat, started in samples/texts (RUN_DIR=...)"
 	@echo "make run-psgallery  the same for psgallery, started in samples/clipart (RUN_DIR=...)"
-	@echo "make test           every test: test-release, test-sanitize, test-clang, test-fuzz, format-check"
+	@echo "make test           every test: release, sanitize, clang, fuzz, format-check"
 	@echo "make test-release   build into build/ and run ctest (CTEST_ARGS=...)"
 	@echo "make test-sanitize  build with ASan and UBSan into build-asan/ and run ctest"
 	@echo "make test-clang     build with clang into build-clang/ and run ctest"
@@ -54,7 +54,7 @@ help:
 	@echo "make deps           install the build and test sets (scripts/install-deps)"
 	@echo "make deps-build     install the build set: compiler, CMake, libraries"
 	@echo "make deps-test      install the build and test sets"
-	@echo "make deps-package   install the package set: Build-Depends, debhelper, lintian, ..."
+	@echo "make deps-package   install Build-Depends and the packaging tools"
 	@echo "make clean          remove the build folders"
 	@echo "make help           this list"
 
