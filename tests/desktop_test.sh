@@ -10,6 +10,13 @@ data=$source/data samples=$source/samples/clipart
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# png_size FILE: "WIDTH HEIGHT" from a PNG's header, nothing for another file.
+png_size() {
+  [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || return 0
+  local b
+  read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$1")"
+  echo "$(((b[0] << 24) + (b[1] << 16) + (b[2] << 8) + b[3])) $(((b[4] << 24) + (b[5] << 16) + (b[6] << 8) + b[7]))"
+}
 for tool in desktop-file-validate appstreamcli update-mime-database xdg-mime mimetype; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed (scripts/install-deps package)"; exit 77; }
 done
@@ -30,7 +37,7 @@ for program in dealright verbomat psgallery; do
     fail "$program's metainfo names no desktop entry"
   for size in 16 32 48 64 128 256; do
     png=$icons/${size}x$size/$program.png
-    file "$png" | grep -q "PNG image data, $size x $size," || fail "$png: $(file "$png")"
+    [ "$(png_size "$png")" = "$size $size" ] || fail "$png is not a PNG of $size x $size pixels"
   done
 done
 
@@ -92,9 +99,8 @@ for file in LETTERS.POG SIGNS.SHP SANS.PFN SERIF.PNF; do
   done
   (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY "${command[@]}" </dev/null) >"$tmp/thumb.log" 2>&1 ||
     fail "thumbnailer on $file: $(cat "$tmp/thumb.log")"
-  info=$(file "$out")
-  [[ "$info" =~ PNG\ image\ data,\ ([0-9]+)\ x\ ([0-9]+), ]] || fail "thumbnailer on $file: $info"
-  width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+  read -r width height <<<"$(png_size "$out")"
+  [ -n "$width" ] || fail "thumbnailer on $file: no PNG written"
   [ "$width" -ge 1 ] && [ "$width" -le 128 ] && [ "$height" -ge 1 ] && [ "$height" -le 128 ] ||
     fail "thumbnailer on $file: ${width}x$height for size 128"
 done
