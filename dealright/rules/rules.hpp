@@ -18,7 +18,8 @@ namespace dealright {
 // ------------------------------------------------------------------- shoe
 struct DealtCard {
     Card card;
-    CardLabel label;  // rank text and suit glyph
+    // Rank text and suit glyph, made only where a card is shown.
+    CardLabel label() const { return cardLabel(card); }
 };
 // Builds the shoe for deckCount and shuffles it; the next card is entry 1
 // (entry 0 is the burned card) and the counts start again. The clock (ms

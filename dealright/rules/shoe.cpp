@@ -98,23 +98,18 @@ void shuffleOrder(uint32_t clock_ms) {
 
 DealtCard takeCard(uint8_t& total, bool& hasAce) {
     TableState& t = table();
-    int16_t number = t.order[t.nextIndex];
-    uint8_t rank = cardRank(number);
-    if (rank == 1) {
-        hasAce = true;
-        ++t.acesDealt;
-    }
-    if (rank < 10) {
-        total = static_cast<uint8_t>(total + rank);
-        ++t.nonTensDealt;
-    } else {
-        total = static_cast<uint8_t>(total + 10);
-        ++t.tensDealt;
-    }
-    const Card card{rank, cardSuit(number, t.deckCount)};
-    const DealtCard dealt{card, cardLabel(card)};
+    const int16_t number = t.order[t.nextIndex];
+    const uint8_t rank = cardRank(number);
+    // Without branches: the rank of a shuffled card is what a branch
+    // predictor cannot guess.
+    const bool ace = rank == 1, ten = isTen(rank);
+    hasAce = hasAce || ace;
+    total = static_cast<uint8_t>(total + pointValue(rank));
+    t.acesDealt = static_cast<int16_t>(t.acesDealt + ace);
+    t.tensDealt = static_cast<int16_t>(t.tensDealt + ten);
+    t.nonTensDealt = static_cast<int16_t>(t.nonTensDealt + !ten);
     ++t.nextIndex;
-    return dealt;
+    return DealtCard{Card{rank, cardSuit(number, t.deckCount)}};
 }
 
 bool shoeUsedUp() {

@@ -26,8 +26,11 @@ struct Card {
 };
 
 constexpr uint8_t cardRank(int16_t number) { return static_cast<uint8_t>(number % 13 + 1); }
+// number div (13 x deckCount) + 3, by comparisons: a division per card dealt
+// costs more than the rest of taking it.
 constexpr uint8_t cardSuit(int16_t number, int deckCount) {
-    return static_cast<uint8_t>(number / (13 * deckCount) + 3);
+    const int suitSpan = 13 * deckCount;
+    return static_cast<uint8_t>(3 + (number >= suitSpan) + (number >= 2 * suitSpan) + (number >= 3 * suitSpan));
 }
 constexpr int pointValue(uint8_t rank) { return rank >= 10 ? 10 : rank; }
 constexpr bool isTen(uint8_t rank) { return rank >= 10; }
@@ -44,6 +47,19 @@ struct CardLabel {
     bool operator==(std::string_view other) const { return text() == other; }
 };
 CardLabel cardLabel(Card card);
+
+// A hand's cards as the review keeps them: the first four, as many as its
+// text of 12 characters can show (a label and its blank take 3 or 4). The
+// text is made only when it is read.
+constexpr int keptCardCount = 4;
+struct KeptCards {
+    std::array<Card, keptCardCount> cards{};
+    uint8_t count = 0;
+};
+// Keeps a card; one past the first four costs nothing.
+void keepCard(KeptCards& kept, Card card);
+// The kept cards' labels, each followed by a blank, cut to 12 characters.
+std::string keptCardsText(const KeptCards& kept);
 
 struct HandState {
     uint8_t total = 0;     // aces counted as 1
@@ -123,31 +139,32 @@ struct TableState {
     std::array<Seat, seatCount + 1> seats{};                 // 1..4
 
     // Review history: slot 1..100; slot k is hand firstHandNumber + k - 1.
-    // Read and write it through historyCards and historyChips: the slots
-    // are a ring that starts at historyStart, so rolling moves nothing.
+    // Read and write it through historyHand, historyCards and historyChips:
+    // the slots are a ring that starts at historyStart, so rolling moves
+    // nothing.
     int16_t handSlot = 0;
     int16_t firstHandNumber = 0;
     int16_t historyStart = 0;
-    // Strings start empty anyway; braces here crash clang 14 as it expands them.
-    std::array<std::array<std::string, historySlots>, seatCount + 1> cardTexts;
+    std::array<std::array<KeptCards, historySlots>, seatCount + 1> cardHistory{};
     std::array<std::array<int16_t, historySlots>, seatCount + 1> chipCounts{};
 
     // Deal bookkeeping.
     bool manualBetMade = false;
 };
 
-// The program-wide table.
-TableState& table();
+// The program-wide table; inline, since every rule asks for it for every card.
+inline TableState& table() {
+    static constinit TableState theTable;
+    return theTable;
+}
 // Everything zeroed, then the start-up values: speed 3, one deck, history at
 // slot 1, seats 1-3 automatic, seat 4 manual, each 300 in chips against -300.
 void resetTable();
 
-// Slot 1..100 of the review history: position p's cards (0 the dealer) and
-// seat s's chips after the hand.
-std::string& historyCards(int position, int slot);
+// Slot 1..100 of the review history: position p's cards (0 the dealer), as
+// kept and as their text, and seat s's chips after the hand.
+KeptCards& historyHand(int position, int slot);
+std::string historyCards(int position, int slot);
 int16_t& historyChips(int seat, int slot);
-
-// Appends a card label and a blank to a history text, cut to 12 characters.
-void appendCardText(std::string& text, std::string_view label);
 
 }  // namespace dealright

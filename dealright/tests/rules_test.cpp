@@ -212,11 +212,11 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
         shuffleShoe();
         clearToTable(1, 1, 80, 25);
         t.hands[0] = HandState{0, 0, 1, {}, {}};
-        historyCards(0, 1).clear();
+        historyHand(0, 1) = KeptCards{};
         for (Card* place : {&t.hands[0].firstCard, &t.hands[0].secondCard}) {
             DealtCard dealt = dealCard(0);
             *place = dealt.card;
-            appendCardText(historyCards(0, 1), dealt.label);
+            keepCard(historyHand(0, 1), dealt.card);
         }
         dealerPlay();
         EXPECT_EQ(t.nextIndex - 3, c.drawn) << c.name;
@@ -585,10 +585,10 @@ TEST_F(Rules, StackedCardsComeFirstAndCountsFollowThem) {
     shuffleShoe();
     DealtCard a = dealCard(1);
     DealtCard ten = dealCard(1);
-    EXPECT_EQ(a.label, "A\x03");
-    EXPECT_EQ(ten.label, "10\x03");
-    EXPECT_EQ(dealCard(2).label, "J\x03");
-    EXPECT_EQ(dealCard(2).label, "A\x04");
+    EXPECT_EQ(a.label(), "A\x03");
+    EXPECT_EQ(ten.label(), "10\x03");
+    EXPECT_EQ(dealCard(2).label(), "J\x03");
+    EXPECT_EQ(dealCard(2).label(), "A\x04");
     const TableState& t = table();
     EXPECT_EQ(t.hands[1].total, 11);
     EXPECT_EQ(t.hands[1].hasAce, 1);
@@ -723,23 +723,30 @@ TEST(Shoe, RandomNumbersCoverTheirWholeRangeEvenly) {
 
 // ------------------------------------------------------------- history
 TEST(History, CardTextIsCutAtTwelveCharacters) {
-    auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
-    std::string text;
-    for (auto [rank, suit] : {std::pair{10, 3}, {5, 5}, {6, 5}, {2, 5}}) appendCardText(text, label(rank, suit));
-    EXPECT_EQ(text, "10\x03 5\x05 6\x05 2\x05");  // the two keeps its glyph, loses its blank
-    text.clear();
-    for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) appendCardText(text, label(rank, suit));
-    EXPECT_EQ(text, "10\x06 10\x05 3\x05 4");
+    auto card = [](uint8_t rank, uint8_t suit) { return Card{rank, suit}; };
+    auto label = [&](uint8_t rank, uint8_t suit) { return cardLabel(card(rank, suit)); };
+    KeptCards kept;
+    for (auto [rank, suit] : {std::pair{10, 3}, {5, 5}, {6, 5}, {2, 5}}) keepCard(kept, card(rank, suit));
+    EXPECT_EQ(keptCardsText(kept), "10\x03 5\x05 6\x05 2\x05");  // the two keeps its glyph, loses its blank
+    kept = KeptCards{};
+    for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) keepCard(kept, card(rank, suit));
+    EXPECT_EQ(keptCardsText(kept), "10\x06 10\x05 3\x05 4");
     EXPECT_EQ(label(10, 3).text().size(), 3u);
     EXPECT_EQ(label(12, 6), "Q\x06");
 }
 
 TEST(History, RollsAfterAHundredHands) {
+    // Hand n is marked by two cards, ranks n mod 13 + 1 and n div 13 mod 13 + 1.
+    auto marked = [](int hand) {
+        KeptCards kept;
+        for (int rank : {hand % 13 + 1, hand / 13 % 13 + 1}) keepCard(kept, Card{static_cast<uint8_t>(rank), 3});
+        return kept;
+    };
     for (int hands : {99, 100, 150, 200}) {
         resetTable();
         TableState& t = table();
         for (int hand = 1; hand <= hands; ++hand) {
-            historyCards(0, t.handSlot) = std::to_string(hand);
+            historyHand(0, t.handSlot) = marked(hand);
             historyChips(1, t.handSlot) = static_cast<int16_t>(hand);
             ++t.handSlot;
             if (t.handSlot > historySlots) rollHistory();
@@ -748,7 +755,7 @@ TEST(History, RollsAfterAHundredHands) {
         EXPECT_EQ(t.firstHandNumber, expectedFirst) << hands;
         EXPECT_EQ(t.handSlot, hands < 100 ? hands + 1 : 100) << hands;
         for (int slot = 1; slot < t.handSlot; ++slot) {
-            EXPECT_EQ(historyCards(0, slot), std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
+            EXPECT_EQ(historyCards(0, slot), keptCardsText(marked(t.firstHandNumber + slot - 1))) << hands << " slot " << slot;
             EXPECT_EQ(historyChips(1, slot), t.firstHandNumber + slot - 1);
         }
     }

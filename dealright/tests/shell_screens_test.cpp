@@ -501,12 +501,20 @@ TEST_F(Screens, ReviewHeadingColoursTheSeatShown) {
     }
 }
 
+// A hand's cards as the review keeps them, from (rank, suit) pairs.
+constexpr uint8_t hearts = 3, diamonds = 4, clubs = 5, spades = 6;
+KeptCards cards(std::initializer_list<Card> dealt) {
+    KeptCards kept;
+    for (const Card card : dealt) keepCard(kept, card);
+    return kept;
+}
+
 TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     setHistory(2, 1);
-    historyCards(0, 1) = "K\x05 9\x04 ";
-    historyCards(1, 1) = "10\x03 5\x06 ";
+    historyHand(0, 1) = cards({{13, clubs}, {9, diamonds}});
+    historyHand(1, 1) = cards({{10, hearts}, {5, spades}});
     historyChips(1, 1) = 310;
-    historyCards(0, 2) = "A\x03 ";
+    historyHand(0, 2) = cards({{1, hearts}});
     historyChips(1, 2) = 0;  // the seat was empty: no cards, $0
     runUntilItWaits(reviewScreen);
     // Red from the blank before a heart or diamond through the suit; clubs,
@@ -516,7 +524,7 @@ TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     SetUp();
     pc::textScreen().adapter = pc::Adapter::Monochrome;
     setHistory(1, 1);
-    historyCards(1, 1) = "10\x03 ";
+    historyHand(1, 1) = cards({{10, hearts}});
     runUntilItWaits(reviewScreen);
     EXPECT_EQ(hl::attributeAt(22, 1), 0x70);
 }
