@@ -40,7 +40,8 @@ void stackShoe(std::vector<int16_t> cardNumbers);
 // -------------------------------------------------------------- strategy
 // The pair advice for the rank of a pair (1..13).
 std::string_view pairAdvice(uint8_t rank);
-// The total advice for a total with aces as 1.
+// The total advice for a total with aces as 1 (its soft 18 and 19 by the
+// house rules' soft 17).
 std::string_view totalAdvice(int total, bool hasAce);
 // Draw (true) or stand for a total and ace flag against the dealer's up rank.
 bool automaticDrawsFor(int total, bool hasAce, uint8_t upRank);
@@ -162,7 +163,7 @@ enum class Play : uint8_t { Hit, Stand, Double, Split };
 std::string_view playName(Play play);
 struct Advice {
     Play play = Play::Stand;
-    std::string situation;  // "hard 13 against a 6", "soft 18 against an ace", "pair of 8s against a 10"
+    std::string situation;  // "hard 13 against a 6", "soft 18 against an ace", "pair of 8s against a ten-card"
 };
 // The optimum play of a hand against the dealer's up rank: a split or a
 // double by the hint texts' conditions where the turn allows one (against a

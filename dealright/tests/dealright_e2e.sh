@@ -146,7 +146,8 @@ t send-keys -t coach F10; need "PLAY !" 5
 t send-keys -t coach 9; need "Sure you want to quit (Y/N)?" 5; t send-keys -t coach y
 need "exit code 0" 10
 if [ "$coached" -gt 0 ]; then
-    has "$coached decisions, " || fail "no summary of $coached coached decisions"
+    decisions=decisions; [ "$coached" -eq 1 ] && decisions=decision
+    has "$coached $decisions, " || fail "no summary of $coached coached $decisions"
     has "followed the optimum strategy (" || fail "the summary has no score"
     has "Seat 4: " || fail "the summary has no money result"
 else

@@ -304,7 +304,8 @@ TEST(Coach, SituationsNameTheHandAndTheUpCard) {
     };
     const std::vector<Case> cases{
         {13, false, 0, 6, false, "hard 13 against a 6"}, {7, true, 0, 1, false, "soft 17 against an ace"},
-        {16, false, 8, 13, true, "pair of 8s against a 10"}, {2, true, 1, 8, true, "pair of aces against an 8"},
+        {16, false, 8, 13, true, "pair of 8s against a ten-card"}, {2, true, 1, 8, true, "pair of aces against an 8"},
+        {12, false, 0, 10, false, "hard 12 against a ten-card"}, {12, false, 0, 12, false, "hard 12 against a ten-card"},
         {20, false, 12, 2, true, "pair of 10s against a 2"}, {16, false, 8, 9, false, "hard 16 against a 9"},
         {12, true, 0, 4, false, "hard 12 against a 4"},
     };
@@ -342,6 +343,10 @@ TEST(Coach, SummaryCountsGroupsAndRounds) {
     for (int i = 0; i < 12; ++i) recordDecision({Play::Hit, "hard " + std::to_string(i) + " against a 2"}, Play::Stand);
     EXPECT_EQ(coachSummary().size(), 1u + 1u + 10u);
     EXPECT_EQ(coachSummary()[0], "12 decisions, 0 followed the optimum strategy (0%)");
+    // One decision is singular.
+    resetCoach();
+    recordDecision(hitOn12, Play::Hit);
+    EXPECT_EQ(coachSummary()[0], "1 decision, 1 followed the optimum strategy (100%)");
     setCoaching(false);
     resetCoach();
 }
