@@ -1,6 +1,7 @@
 // psgallery timings, headless: one image page of nine pictures and one font
 // page (opening, drawing, leaving), a scan of 10,000 directory entries, and
-// the export of the largest sample library.
+// the export of the largest sample library, and a file manager's thumbnail
+// of it at 256 pixels.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "pc/testing/temp_folder.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/export/export_library.hpp"
+#include "psgallery/export/thumbnail.hpp"
 #include "psgallery/graphics/graphics.hpp"
 #include "support.hpp"
 
@@ -94,6 +96,16 @@ void ExportLargestSampleLibrary(benchmark::State& state) {
     state.counters["pictures"] = 26;
 }
 BENCHMARK(ExportLargestSampleLibrary)->Unit(benchmark::kMillisecond);
+
+// A file manager asks for one per library shown: the whole command but the
+// process start.
+void ThumbnailOfTheLargestSampleLibrary(benchmark::State& state) {
+    Directory dir("bench-thumbnail");
+    const LibraryChoice choice = libraryOfFile(std::string(PSGALLERY_SAMPLES_DIR) + "LETTERS.POG");
+    for (auto _ : state)
+        if (writeThumbnail(choice, dir.path + "t.png", 256) != 0) state.SkipWithError("no thumbnail");
+}
+BENCHMARK(ThumbnailOfTheLargestSampleLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -212,10 +212,11 @@ void checkWritten(const std::string& name, const std::string& bytes, const Libra
     // The picture as it stands in the data file, record NNN of the name.
     const PsFileKind& kind = kindOf(choice.type);
     const int n = std::atoi(name.c_str());
-    const size_t at = kind.headerSize + static_cast<size_t>(n - 1) * kind.recordSize + kind.bitmapOffset;
-    check(n >= 1 && at + bitmapBytes <= dataBytes.size(), "a picture numbered past the data file");
-    InkBitmap raw{88, 52, Bytes(dataBytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                 dataBytes.begin() + static_cast<std::ptrdiff_t>(at + bitmapBytes))};
+    const size_t at = kind.headerSize + static_cast<size_t>(n - 1) * kind.recordSize;
+    check(n >= 1 && at + kind.recordSize <= dataBytes.size(), "a picture numbered past the data file");
+    PsBitmap picture{};
+    kind.readPicture(reinterpret_cast<const uint8_t*>(dataBytes.data()) + at, picture);
+    InkBitmap raw{pictureWidth, pictureHeight, Bytes(picture.begin(), picture.end())};
     check(sameInk(*decoded, raw), "a PNG's pixels differ from the picture in the data file");
 }
 
@@ -226,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzing::EmptiedAfter emptied;
     const uint8_t options = data[0];
     const uint8_t which = data[1];
-    const PsFileKind& kind = psFileKinds[(options & 7) % 6];
+    const PsFileKind& kind = psFileKinds[(options & 7) % psFileKinds.size()];
     const bool library = isPictureLibrary(kind.type);
     const bool lone = (options & 8) != 0;
     std::string names;
@@ -239,9 +240,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         dataBytes.assign(reinterpret_cast<const char*>(data + 2), size - 2);
     }
-    const bool listedIsNames = kind.type == PsFileType::OldPs;
     const std::string listed = "F" + std::string(kind.listedExtension);
-    const std::string companion = "F" + std::string(listedIsNames ? kind.dataExtension : kind.nameExtension);
+    const std::string companion = "F" + std::string(companionExtension(kind));
+    const bool listedIsNames = library && sameLetters(companionExtension(kind), kind.dataExtension);
     const std::string& listedBytes = library && listedIsNames ? names : dataBytes;
 
     faults::clearMemoryFiles();
@@ -284,6 +285,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::set<std::string> written = namesIn(outFolder);
     for (const std::string& name : written) checkWritten(name, *fileOf(outFolder + name), choice, plan, data0);
+    // The folder is the export's own: a failure leaves it only with files in it.
+    uint8_t attr = 0;
+    const bool folderLeft = pc::dos::attributesOf("/out", attr);
+    pc::dos::takeError();
+    check(!(status == 1 && written.empty() && folderLeft), "a failed export left the empty folder it made");
     if (injected) {
         check(status == 1, "a failed write reported as success");
         check(complaints.rfind("psgallery: ", 0) == 0, "a failed write without its message");

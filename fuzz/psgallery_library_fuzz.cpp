@@ -1,8 +1,9 @@
 // A picture library from any bytes, as one of the four library kinds:
 //   byte 0     flags: 1 no companion file, 2 the companion is a folder,
 //              4 the listed file's extension in small letters (so the
-//              companion is looked for in another case); bits 4-5 the kind
-//              (Old PS, New PS, PS Pro, PMaster), so one input is one session
+//              companion is looked for in another case); bits 4-7 the kind,
+//              modulo the number of picture kinds (old PS, new PS, hires PS,
+//              PMaster), so one input is one session
 //   bytes 1-2  length of the name file (little-endian, cut to what follows)
 //   then the name file's bytes, then the data file's bytes.
 // The files live in the DOS services' in-memory table (read-only files are
@@ -37,11 +38,10 @@ void viewAs(psgallery::PsFileType type, uint8_t flags, const Bytes& names, const
     const PsFileKind& kind = kindOf(type);
     const std::string listed =
         "F" + (small ? inSmallLetters(kind.listedExtension) : std::string(kind.listedExtension));
-    const bool listedIsNames = type == PsFileType::OldPs;
-    const std::string_view companionExtension = listedIsNames ? kind.dataExtension : kind.nameExtension;
+    const std::string_view other = companionExtension(kind);
     // A missing companion would be looked for in the listed file's case.
-    const std::string companion =
-        "F" + (lone && small ? inSmallLetters(companionExtension) : std::string(companionExtension));
+    const std::string companion = "F" + (lone && small ? inSmallLetters(other) : std::string(other));
+    const bool listedIsNames = sameLetters(other, kind.dataExtension);
     const Bytes& listedBytes = listedIsNames ? names : pictures;
     const Bytes& companionBytes = listedIsNames ? pictures : names;
 
@@ -64,11 +64,14 @@ void viewAs(psgallery::PsFileType type, uint8_t flags, const Bytes& names, const
     }
 }
 
-// The four picture-library kinds in their order.
+// The picture-library kinds in their order, the nth of them (mod their number).
 psgallery::PsFileType libraryKind(int n) {
+    int kinds = 0;
+    for (const psgallery::PsFileKind& kind : psgallery::psFileKinds) kinds += psgallery::isPictureLibrary(kind.type);
+    n %= kinds;
     for (const psgallery::PsFileKind& kind : psgallery::psFileKinds)
         if (psgallery::isPictureLibrary(kind.type) && n-- == 0) return kind.type;
-    return psgallery::PsFileType::OldPs;
+    return psgallery::psFileKinds[0].type;
 }
 
 }  // namespace
@@ -80,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t nameLength = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
     const Bytes names(data + 3, data + 3 + nameLength);
     const Bytes pictures(data + 3 + nameLength, data + size);
-    viewAs(libraryKind((flags >> 4) & 3), flags, names, pictures);
+    viewAs(libraryKind(flags >> 4), flags, names, pictures);
     return 0;
 }

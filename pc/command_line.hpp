@@ -30,12 +30,21 @@ struct Argument {
     std::string value;
 };
 
-// --help (-h) and --version answer on stdout and exit 0 wherever they stand.
-// Options take their value as "--name=value" or as the next argument; "--"
-// ends the options and "-" alone is an operand. An unknown option or a
-// missing value is a usage error.
+// Options are read by getopt_long, so a long option may be abbreviated to
+// any start that names no other. --help (-h) and --version answer on stdout
+// and exit 0 wherever they stand (1 when stdout cannot take it). Options
+// take their value as "--name=value" or as the next argument; "--" ends the
+// options and "-" alone is an operand. An unknown or ambiguous option, a
+// missing value or a value given to an option without one is a usage error,
+// in getopt's words. An option comes back under its full name.
 std::vector<Argument> parseCommandLine(int argc, char** argv, const ProgramInfo& info,
                                        std::span<const OptionSpec> options = {});
+
+// The last thing a program does with stdout, as coreutils does it: closes
+// it, and on a write error at any time (`--help >/dev/full`) prints
+// "<name>: write error: <reason>" on stderr and gives false; the program
+// then ends with status 1.
+bool closeStdout(std::string_view program);
 
 // "<name>: <message>" and a pointer to --help on stderr, then exit status 2.
 [[noreturn]] void usageError(const ProgramInfo& info, std::string_view message);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "pc/utf8.hpp"
+
 namespace pc::cp437 {
 
 namespace {
@@ -42,8 +44,6 @@ constexpr std::array<char16_t, 256> unicodeOf{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
-constexpr int utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3; }
-
 struct Utf8Table {
     std::array<std::array<char, 4>, 256> bytes{};
     std::array<uint8_t, 256> length{};
@@ -52,20 +52,9 @@ struct Utf8Table {
 constexpr Utf8Table utf8Table = [] {
     Utf8Table t{};
     for (int i = 0; i < 256; ++i) {
-        const char32_t cp = unicodeOf[i];
-        auto& b = t.bytes[i];
-        const int n = utf8Length(cp);
-        if (n == 1) {
-            b[0] = static_cast<char>(cp);
-        } else if (n == 2) {
-            b[0] = static_cast<char>(0xC0 | (cp >> 6));
-            b[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            b[0] = static_cast<char>(0xE0 | (cp >> 12));
-            b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            b[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        }
-        t.length[i] = static_cast<uint8_t>(n);
+        char bytes[4] = {};
+        t.length[i] = static_cast<uint8_t>(utf8::encode(unicodeOf[i], bytes));
+        for (int k = 0; k < 4; ++k) t.bytes[i][k] = bytes[k];
     }
     return t;
 }();
@@ -94,38 +83,19 @@ std::string textToUtf8(std::string_view cp437Text) {
     return out;
 }
 
-std::string textFromUtf8(std::string_view utf8) {
+std::string textFromUtf8(std::string_view text) {
     std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b0 = static_cast<uint8_t>(utf8[i]);
-        if (b0 < 0x80) {
-            out += static_cast<char>(b0);
-            ++i;
-            continue;
-        }
-        int need = 0;
-        char32_t cp = 0;
-        if ((b0 & 0xE0) == 0xC0) { need = 1; cp = b0 & 0x1F; }
-        else if ((b0 & 0xF0) == 0xE0) { need = 2; cp = b0 & 0x0F; }
-        else if ((b0 & 0xF8) == 0xF0) { need = 3; cp = b0 & 0x07; }
-        else { out += '?'; ++i; continue; }
-        if (i + static_cast<size_t>(need) >= utf8.size()) {
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const utf8::Decoded d = utf8::decode(text, i);
+        if (d.status != utf8::Status::Valid) {
             out += '?';
             ++i;
             continue;
         }
-        bool valid = true;
-        for (int k = 1; k <= need; ++k) {
-            const auto b = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80) { valid = false; break; }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (!valid) { out += '?'; ++i; continue; }
-        const uint8_t ch = fromUnicode(cp);
+        const uint8_t ch = d.codePoint < 0x80 ? static_cast<uint8_t>(d.codePoint) : fromUnicode(d.codePoint);
         out += ch != 0 ? static_cast<char>(ch) : '?';
-        i += static_cast<size_t>(need) + 1;
+        i += d.length;
     }
     return out;
 }

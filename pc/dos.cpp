@@ -604,6 +604,15 @@ bool makeDirectory(const std::string& path) {
     return true;
 }
 
+bool removeDirectory(const std::string& path) {
+    if (again([&] { return sys::rmdir(path.c_str()); }) != 0) {
+        fail(errno, path);
+        return false;
+    }
+    ok();
+    return true;
+}
+
 int32_t openHandleCount() { return static_cast<int32_t>(handles.size()); }
 
 }  // namespace pc::dos

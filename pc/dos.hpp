@@ -134,6 +134,9 @@ bool removeFile(const std::string& path);
 // False (code pending) unless the directory was made; an existing one gives
 // code 5, as DOS's MKDIR does.
 bool makeDirectory(const std::string& path);
+// Removes an empty directory (rmdir: never what it holds); false with the
+// code pending otherwise.
+bool removeDirectory(const std::string& path);
 
 // Open handles the services hold now; tests use it to see nothing leaks.
 int32_t openHandleCount();

@@ -449,6 +449,28 @@ int mkdir(const char* path, mode_t mode) {
     return 0;
 }
 
+int rmdir(const char* path) {
+    if (fails(Call::Remove)) return -1;
+    if (!memoryMode) return ::rmdir(path);
+    const std::string at = resolve(AT_FDCWD, path);
+    if (dirs.count(at) == 0) {
+        errno = files.count(at) != 0 ? ENOTDIR : ENOENT;
+        return -1;
+    }
+    const std::string inside = at == "/" ? at : at + "/";
+    const auto holds = [&](const auto& set) {
+        const auto it = set.lower_bound(inside);
+        return it != set.end() && it->first.compare(0, inside.size(), inside) == 0;
+    };
+    const auto dirAfter = dirs.upper_bound(at);
+    if (at == "/" || holds(files) || (dirAfter != dirs.end() && dirAfter->compare(0, inside.size(), inside) == 0)) {
+        errno = at == "/" ? EBUSY : ENOTEMPTY;
+        return -1;
+    }
+    dirs.erase(at);
+    return 0;
+}
+
 namespace {
 
 // Moves or copies a memory file; replace false keeps an existing target.

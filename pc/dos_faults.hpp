@@ -44,7 +44,7 @@ enum class Call : uint8_t {
     FindNext,   // readdir
     MakeDirectory,
     Rename,     // rename, rename without replacing, link
-    Remove,     // unlink
+    Remove,     // unlink, rmdir
     Directory,  // getcwd, chdir
 };
 constexpr int callKinds = 12;

@@ -40,6 +40,7 @@ int closedir(DIR* dir) { return ::closedir(dir); }
 int dirfd(DIR* dir) { return ::dirfd(dir); }
 
 int mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
+int rmdir(const char* path) { return ::rmdir(path); }
 int rename(const char* from, const char* to) { return ::rename(from, to); }
 int renameNoReplace(const char* from, const char* to) {
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));

@@ -35,6 +35,7 @@ int closedir(DIR* dir);
 int dirfd(DIR* dir);
 
 int mkdir(const char* path, mode_t mode);
+int rmdir(const char* path);
 int rename(const char* from, const char* to);
 // rename that never replaces an existing target (EEXIST).
 int renameNoReplace(const char* from, const char* to);

@@ -14,9 +14,6 @@ namespace psgallery {
 
 namespace {
 
-constexpr int pictureWidth = 88;
-constexpr int pictureHeight = 52;
-
 struct ImageDisplay {
     ImageLibrary library;
     int32_t firstPicture = 1;
@@ -65,7 +62,7 @@ void drawPage(ImageDisplay& d) {
             readRecord(d.library.names, n);
             const std::string caption = captionOf(d.library.names.data());
             readRecord(d.library.pictures, n);
-            expandBitmap(d.library.pictures.data(), d.image.rows.data(), bitmapBytes);
+            expandBitmap(pictureOf(d.library.pictures).data(), d.image.rows.data(), bitmapBytes);
             drawTextAt(x, y - 8, fitted(caption, 11));
             putImage(x, y, d.image, PutMode::InvertPut);
         } else {

@@ -1,8 +1,11 @@
 // psgallery: a viewer for PS clip-art libraries and character sets.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "pc/window/window.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/export/export_library.hpp"
+#include "psgallery/export/thumbnail.hpp"
 #include "psgallery/formats/library_file.hpp"
 
 namespace {
@@ -20,16 +24,21 @@ namespace {
 constexpr pc::ProgramInfo info{
     "psgallery",
     PSGALLERY_VERSION,
-    "[--terminal] [--no-mouse] [DIRECTORY | LIBRARY | FONT]\n--export FILE [DIRECTORY] [--force]",
+    "[--terminal] [--no-mouse] [DIRECTORY | LIBRARY | FONT]\n--export FILE [DIRECTORY] [--force]\n"
+    "--thumbnail FILE OUT.png SIZE",
     "Views PS clip-art libraries and character sets in a window, or in the\n"
     "terminal where no window can open: started in DIRECTORY, or showing\n"
     "LIBRARY or FONT at once. With --export, writes a\n"
     "library's pictures as PNG files, or a character set as a BDF font and a\n"
     "PNG sheet, into DIRECTORY (a new folder named after the library by\n"
-    "default); no display is needed.\n",
+    "default). With --thumbnail, writes OUT.png, a preview of FILE's library\n"
+    "(its first nine pictures) or character set (a sample of its characters)\n"
+    "at most SIZE pixels a side (up to 1024). Neither needs a display.\n",
     "  --export FILE  export the library or character set FILE belongs to\n"
     "                 (its listed, data or name file)\n"
     "  --force        replace files that are in the way when exporting\n"
+    "  --thumbnail FILE OUT.png SIZE\n"
+    "                 write a preview of FILE's library or character set\n"
     "  --terminal     draw in the terminal even where a window could open\n"
     "  --no-mouse     in the terminal, leave the mouse to the terminal\n"
     "  -h, --help     show this help and exit\n"
@@ -43,14 +52,15 @@ constexpr pc::ProgramInfo info{
     "else block characters (PSGALLERY_BLOCKS=half, quadrants or sextants\n"
     "chooses them).\n"
     "\n"
-    "Exit status: 0 done, 1 cannot start or not all exported, 2 usage error,\n"
-    "128+n after signal n.\n"};
+    "Exit status: 0 done, 1 cannot start, not all exported or no thumbnail\n"
+    "written, 2 usage error, 128+n after signal n.\n"};
 
 constexpr pc::OptionSpec options[] = {
-    {"--export", true}, {"--force", false}, {"--terminal", false}, {"--no-mouse", false}};
+    {"--export", true}, {"--force", false}, {"--thumbnail", false}, {"--terminal", false}, {"--no-mouse", false}};
 
 struct CommandLine {
     bool exporting = false;
+    bool thumbnail = false;
     bool force = false;
     bool terminal = false;  // draw in the terminal even where a window could open
     bool mouse = true;
@@ -65,6 +75,8 @@ CommandLine readCommandLine(int argc, char** argv) {
             if (line.exporting) pc::usageError(info, "--export given twice");
             line.exporting = true;
             line.file = arg.value;
+        } else if (arg.option == "--thumbnail") {
+            line.thumbnail = true;
         } else if (arg.option == "--force") {
             line.force = true;
         } else if (arg.option == "--terminal") {
@@ -75,32 +87,62 @@ CommandLine readCommandLine(int argc, char** argv) {
             line.operands.push_back(arg.value);
         }
     }
+    if (line.thumbnail) {
+        if (line.exporting) pc::usageError(info, "--thumbnail and --export go apart");
+        if (line.force) pc::usageError(info, "--force goes with --export");
+        if (line.operands.size() < 3) pc::usageError(info, "--thumbnail needs FILE, OUT.png and SIZE");
+        if (line.operands.size() > 3)
+            pc::usageError(info, "unexpected argument '" + pc::escapeControls(line.operands[3]) + "'");
+        return line;
+    }
     if (line.operands.size() > 1)
         pc::usageError(info, "unexpected argument '" + pc::escapeControls(line.operands[1]) + "'");
     if (line.force && !line.exporting) pc::usageError(info, "--force goes with --export");
     return line;
 }
 
-// The library or character set a file names; usage errors end here.
+// SIZE of --thumbnail: a whole number of pixels from 1 on; a larger one
+// than the cap gives the cap.
+int thumbnailSize(const std::string& text) {
+    long value = 0;
+    bool digits = !text.empty() && text.size() <= 9;
+    for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) value = value * 10 + (c - '0');
+    }
+    if (!digits || value < 1)
+        pc::usageError(info, "SIZE must be a number of pixels, not '" + pc::escapeControls(text) + "'");
+    return static_cast<int>(std::min<long>(value, psgallery::maxThumbnailSize));
+}
+
+// A file's failure on the command line: "psgallery: FILE: reason", status 1.
+[[noreturn]] void fileError(const std::string& file, const std::string& reason) {
+    std::fprintf(stderr, "psgallery: %s: %s\n", pc::escapeControls(file).c_str(), reason.c_str());
+    std::exit(1);
+}
+
+// The library or character set a file names; refusals end here.
 psgallery::LibraryChoice chosenLibrary(const std::string& file) {
     using Problem = psgallery::LibraryChoice::Problem;
     const psgallery::LibraryChoice choice = psgallery::libraryOfFile(file);
-    const std::string name = "'" + pc::escapeControls(file) + "'";
     switch (choice.problem) {
     case Problem::None: break;
-    case Problem::NotPs: pc::usageError(info, name + " is not a PS library or character set");
     case Problem::Ambiguous:
-        pc::usageError(info, name + " names the pictures of both '" + pc::escapeControls(choice.listedName) +
-                                 "' and '" + pc::escapeControls(choice.otherName) + "': give the one you mean");
-    case Problem::Missing:
-        std::fprintf(stderr, "psgallery: %s: no such library or character set\n", name.c_str());
-        std::exit(1);
-    case Problem::PngImage:
-        std::fprintf(stderr, "psgallery: %s is a PNG image, not a hires PS library\n", name.c_str());
-        std::exit(1);
+        pc::usageError(info, "'" + pc::escapeControls(file) + "' names the pictures of both '" +
+                                 pc::escapeControls(choice.listedName) + "' and '" +
+                                 pc::escapeControls(choice.otherName) + "': give the one you mean");
+    case Problem::Missing: fileError(file, std::strerror(ENOENT));
+    case Problem::Directory: fileError(file, std::strerror(EISDIR));
+    case Problem::NotRegular: fileError(file, "not a regular file");
+    case Problem::NotPs: fileError(file, "not a PS library or font");
+    case Problem::PngImage: fileError(file, "a PNG image, not a hires PS library");
+    case Problem::NoPictures: fileError(file, "no picture file of its name beside it");
     }
     return choice;
 }
+
+// What was written on stdout must have reached it.
+int checkedOutput(int status) { return pc::closeStdout(info.name) ? status : 1; }
 
 // The window where a display is, else the terminal psgallery runs in.
 void startScreen(bool terminal, bool mouse) {
@@ -128,9 +170,14 @@ void startScreen(bool terminal, bool mouse) {
 
 int main(int argc, char** argv) {
     const CommandLine line = readCommandLine(argc, argv);
+    if (line.thumbnail) {
+        const int size = thumbnailSize(line.operands[2]);
+        return checkedOutput(psgallery::writeThumbnail(chosenLibrary(line.operands[0]), line.operands[1], size));
+    }
     if (line.exporting) {
         const psgallery::LibraryChoice choice = chosenLibrary(line.file);
-        return psgallery::exportLibrary(choice, line.operands.empty() ? std::string() : line.operands[0], line.force);
+        return checkedOutput(psgallery::exportLibrary(choice, line.operands.empty() ? std::string() : line.operands[0],
+                                                      line.force));
     }
     std::string startDirectory;
     psgallery::Selection startFile;

@@ -2,12 +2,12 @@
 // each file's first 64 KiB is copied into a temporary folder under each
 // type's extension (a library's companion file gets the same bytes), and
 // psgallery opens it there, pages through it and ends. The originals are
-// only ever read: psgallery opens libraries for writing.
+// never handed to psgallery, only copied.
 //
 //   psgallery_soak [--short] [folder...]
 //
 // Each view must end with psgallery's exit, leave no handle open and leave
-// the copy as it was (an empty .POG or .PNG may gain its header). A file
+// the copy as it was. A file
 // that takes longer than the time limit stops the soak as a failure.
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,9 +87,8 @@ void view(const std::string& folder, psgallery::PsFileType type, const Bytes& by
     using namespace psgallery;
     const PsFileKind& kind = kindOf(type);
     const std::string listed = "SOAK" + std::string(kind.listedExtension);
-    std::string companion;
-    if (type == PsFileType::OldPs) companion = "SOAK" + std::string(kind.dataExtension);
-    else if (isPictureLibrary(type)) companion = "SOAK" + std::string(kind.nameExtension);
+    const std::string companion =
+        companionExtension(kind).empty() ? std::string() : "SOAK" + std::string(companionExtension(kind));
     if (!writeCopy(folder + listed, bytes) || (!companion.empty() && !writeCopy(folder + companion, bytes))) {
         fail(tally, original, "cannot write the copy");
         return;

@@ -79,7 +79,7 @@ for p in dealright verbomat psgallery; do
   dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $p"
   [ "$(dpkg-deb --field "$deb" Package)" = "$p" ] || fail "$p: package name"
 
-  version=$("$root/usr/${bindir[$p]}/$p" --version | awk '{ print $2 }')
+  version=$("$root/usr/${bindir[$p]}/$p" --version | awk 'NR == 1 { print $2 }')
   package_version=$(dpkg-deb --field "$deb" Version)
   [ "${package_version%-*}" = "$version" ] || fail "$p: package $package_version, program $version"
   changelog_version=$(gzip -dc "$root/usr/share/doc/$p/changelog.Debian.gz" | sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p')

@@ -1,9 +1,11 @@
 #include "pc/terminal/key_parser.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
+#include "pc/utf8.hpp"
 
 #include <algorithm>
 
@@ -88,7 +90,7 @@ void reset(KeyParser& p) {
     p.state = State::Ground;
     p.bodyLength = 0;
     p.x10Count = 0;
-    p.utf8Left = 0;
+    p.utf8Length = 0;
 }
 
 // Numeric parameters of a sequence body; a missing one is 0.
@@ -258,17 +260,11 @@ void ground(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out)
         return;
     }
     // UTF-8: the CP437 character it stands for, typed without a scan code.
-    if (b >= 0xC2 && b <= 0xDF) {
-        p.codePoint = b & 0x1F;
-        p.utf8Left = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        p.codePoint = b & 0x0F;
-        p.utf8Left = 2;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        p.codePoint = b & 0x07;
-        p.utf8Left = 3;
-    } else {
-        return;  // a stray continuation or invalid byte
+    p.utf8[0] = static_cast<char>(b);
+    p.utf8Length = 1;
+    if (pc::utf8::decode(std::string_view(p.utf8, 1)).status != pc::utf8::Status::Incomplete) {
+        p.utf8Length = 0;
+        return;  // a stray continuation or a byte that starts no sequence
     }
     p.state = State::Utf8;
     p.escapeAt = now;
@@ -383,19 +379,20 @@ void feed(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out) {
         if (p.bodyLength == 1 || b == 0x07) reset(p);
         else if (b == 0x1B) p.bodyLength = 1;
         return;
-    case State::Utf8:
-        if ((b & 0xC0) != 0x80) {
-            reset(p);
+    case State::Utf8: {
+        p.utf8[p.utf8Length++] = static_cast<char>(b);
+        const pc::utf8::Decoded d = pc::utf8::decode(std::string_view(p.utf8, p.utf8Length));
+        if (d.status == pc::utf8::Status::Incomplete) return;
+        reset(p);
+        if (d.status == pc::utf8::Status::Invalid) {
+            // The sequence broke off: the byte that broke it is read afresh.
             ground(p, b, now, out);
             return;
         }
-        p.codePoint = (p.codePoint << 6) | (b & 0x3F);
-        if (--p.utf8Left == 0) {
-            reset(p);
-            const uint8_t ch = pc::cp437::fromUnicode(p.codePoint);
-            if (ch >= 0x80) key(out, ch);
-        }
+        const uint8_t ch = pc::cp437::fromUnicode(d.codePoint);
+        if (ch >= 0x80) key(out, ch);
         return;
+    }
     }
 }
 

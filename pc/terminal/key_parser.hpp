@@ -36,8 +36,8 @@ struct KeyParser {
     uint8_t bodyLength = 0;
     uint8_t x10[3] = {};
     uint8_t x10Count = 0;
-    char32_t codePoint = 0;   // UTF-8 being gathered
-    uint8_t utf8Left = 0;
+    char utf8[4] = {};        // a UTF-8 sequence being gathered
+    uint8_t utf8Length = 0;
     uint8_t buttons = 0;      // mouse buttons held, as the reports told
     uint32_t escapeDelay = escapeDelayMs;
 };

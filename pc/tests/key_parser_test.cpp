@@ -61,6 +61,7 @@ TEST(KeyParser, TranslatesTerminalBytesToBiosKeyWords) {
         {"\x1b,", {k::Esc, 0x332C}},
         // UTF-8 of a CP437 character, and what is no key at all
         {"\xc3\xa9", {0x0082}}, {"\xe2\x94\x80", {0x00C4}}, {"\xe2\x82\xac", {}}, {"\xff", {}},
+        {"\xe0\x83\xa9", {}}, {"\xc3" "a", {0x1E61}}, {"\xe2\xc3\xa9", {0x0082}},
         {"\x1b[200~", {}}, {"\x1b[I", {}}, {"\x1b[", {}}, {"\x1b[1;5", {}},
         // The terminal's answers to queries that come late: no keys
         {"\x1b[?62;22c", {}}, {"\x1b[>1;10;0c", {}}, {"\x1b[6;16;8t", {}},

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "pc/command_line.hpp"
 #include "pc/cp437.hpp"
@@ -15,59 +17,32 @@ namespace dos = pc::dos;
 
 namespace {
 
-constexpr int pictureWidth = 88;
-constexpr int pictureHeight = 52;
 constexpr int sheetWidth = 320;
 
-std::string quoted(const std::string& path) { return "'" + pc::escapeControls(path) + "'"; }
+std::string shown(const std::string& path) { return pc::escapeControls(path); }
 
 void complain(const std::string& message) { std::fprintf(stderr, "psgallery: %s\n", message.c_str()); }
 
-int32_t sizeOf(const std::string& path) {
-    int32_t size = -1;
-    const dos::Handle file = dos::open(path, dos::OpenMode::Read);
-    if (file != dos::noHandle) {
-        size = dos::fileSize(file);
-        dos::close(file);
-    }
-    dos::takeError();
-    return size;
-}
-
 void planPictures(const LibraryChoice& choice, ExportPlan& plan) {
     plan.what = "pictures";
-    const std::string dataPath = dataPathOf(choice.directory, choice.listedName, choice.type);
-    const int32_t size = sizeOf(dataPath);
-    if (size < 0) {
-        plan.shortfall = "no data file " + quoted(dataPath);
-        return;
-    }
-    ImageLibrary library = openImageLibrary(choice.directory, choice.listedName, choice.type);
-    const PsFileKind& kind = kindOf(choice.type);
-    const int32_t records = std::max(0, size - kind.headerSize) / kind.recordSize;
-    const int count = std::min<int>(library.pictureCount, records);
-    if (kind.headerSize != 0 && size < kind.headerSize && size > 0)
-        plan.shortfall = quoted(dataPath) + " is too short to hold its header";
-    else if (library.pictureCount > records)
-        plan.shortfall = quoted(dataPath) + " is short: its header counts " + std::to_string(library.pictureCount) +
-                         " pictures, the file holds " + std::to_string(records);
-    else if (kind.headerSize == 0 && size % kind.recordSize != 0)
-        plan.shortfall = quoted(dataPath) + " ends in a partial picture, left out";
-    for (int n = 1; n <= count; ++n) {
+    OpenedPictures opened = openPictures(choice);
+    plan.failure = opened.failure;
+    plan.shortfall = opened.shortfall;
+    ImageLibrary& library = opened.library;
+    plan.items.reserve(static_cast<size_t>(opened.held));
+    for (int32_t n = 1; n <= opened.held; ++n) {
         readRecord(library.names, n);
         const std::string caption = captionOf(library.names.data());
         readRecord(library.pictures, n);
+        const PsBitmap picture = pictureOf(library.pictures);
         ExportItem item;
-        item.name = pictureFileName(n, count, caption);
+        item.name = pictureFileName(n, opened.held, caption);
         item.title = pc::cp437::textToUtf8(caption);
-        item.bitmap = InkBitmap{pictureWidth, pictureHeight, std::vector<uint8_t>(library.pictures.data(),
-                                                                               library.pictures.data() + bitmapBytes)};
+        item.bitmap = InkBitmap{pictureWidth, pictureHeight, std::vector<uint8_t>(picture.begin(), picture.end())};
         plan.items.push_back(std::move(item));
     }
-    plan.held = count;
-    // The data file was there a moment ago: not finding it now is a failure.
-    if (library.pictures.readFailed || library.pictures.file == dos::noHandle) plan.failure = dataPath;
-    else if (library.names.readFailed) plan.failure = library.names.path;
+    plan.held = opened.held;
+    if (plan.failure.empty()) plan.failure = readFailure(library);
     closeLibraryFile(library.names);
     closeLibraryFile(library.pictures);
 }
@@ -149,8 +124,118 @@ std::string bdfFont(const PsFont& font, const std::string& familyName) {
     return out;
 }
 
-// Every character wider than one pixel as running text, as the font page
-// sets it, on one sheet 320 pixels wide: whole bytes drawn, ink black.
+void planFont(const LibraryChoice& choice, ExportPlan& plan) {
+    plan.what = "characters";
+    const LoadedFont loaded = loadFont(choice);
+    plan.failure = loaded.failure;
+    plan.shortfall = loaded.shortfall;
+    if (!loaded.loaded) return;
+    const PsFont& font = loaded.font;
+    const std::string& path = loaded.path;
+    int outside = 0;
+    for (int code = firstFontCode; code <= lastFontCode; ++code) {
+        const Glyph glyph = glyphOf(font, code);
+        if (held(glyph)) ++plan.held;
+        else if (glyph.width > 0 && glyph.height > 0) ++outside;
+    }
+    if (outside > 0)
+        plan.shortfall = shown(path) + ": " + std::to_string(outside) + " characters lie outside the file, left out";
+    if (plan.held == 0) {
+        if (plan.shortfall.empty()) plan.shortfall = shown(path) + ": holds no characters";
+        return;
+    }
+    const std::string base = baseNameOf(choice.listedName);
+    ExportItem bdf;
+    bdf.name = base + ".bdf";
+    bdf.isText = true;
+    bdf.text = bdfFont(font, safeFileName(base));
+    plan.items.push_back(std::move(bdf));
+    ExportItem sheet;
+    sheet.name = base + ".png";
+    sheet.title = base + "  " + std::string(kindOf(choice.type).typeName);
+    while (!sheet.title.empty() && sheet.title.back() == ' ') sheet.title.pop_back();
+    sheet.bitmap = characterSheet(font);
+    plan.items.push_back(std::move(sheet));
+}
+
+}  // namespace
+
+int32_t regularFileSize(const std::string& path, std::string& reason) {
+    uint8_t attr = 0;
+    dos::DirEntry entry;
+    if (!dos::attributesOf(path, attr)) reason = reasonOf(dos::takeError(), path);
+    else if ((attr & dos::attrDirectory) != 0) reason = std::strerror(EISDIR);
+    else if ((attr & dos::attrSystem) != 0) reason = "not a regular file";
+    else if (!dos::findExact(path, &entry)) reason = reasonOf(dos::takeError(), path);
+    else return entry.size;
+    dos::takeError();
+    return -1;
+}
+
+OpenedPictures openPictures(const LibraryChoice& choice) {
+    OpenedPictures opened;
+    const std::string dataPath = dataPathOf(choice.directory, choice.listedName, choice.type);
+    std::string reason;
+    const int32_t size = regularFileSize(dataPath, reason);
+    if (size < 0) {
+        opened.failure = shown(dataPath) + ": " + reason;
+        return opened;
+    }
+    // A missing name file gives blank captions; something else in its place
+    // is not read.
+    const std::string namePath = namePathOf(choice.directory, choice.listedName, choice.type);
+    uint8_t attr = 0;
+    const bool namesThere = dos::attributesOf(namePath, attr);
+    dos::takeError();
+    if (namesThere && regularFileSize(namePath, reason) < 0) {
+        opened.failure = shown(namePath) + ": " + reason;
+        return opened;
+    }
+    opened.library = openImageLibrary(choice.directory, choice.listedName, choice.type);
+    const PsFileKind& kind = kindOf(choice.type);
+    const int32_t records = std::max(0, size - kind.headerSize) / kind.recordSize;
+    const int32_t counted = countAllRecords(opened.library.pictures);
+    opened.held = std::min(counted, records);
+    if (kind.headerSize != 0 && size < kind.headerSize && size > 0)
+        opened.shortfall = shown(dataPath) + ": too short to hold its header";
+    else if (counted > records)
+        opened.shortfall = shown(dataPath) + ": short: its header counts " + std::to_string(counted) +
+                           " pictures, the file holds " + std::to_string(records);
+    else if (kind.headerSize == 0 && size % kind.recordSize != 0)
+        opened.shortfall = shown(dataPath) + ": ends in a partial picture, left out";
+    return opened;
+}
+
+std::string readFailure(const ImageLibrary& library) {
+    // The data file was there a moment ago: not finding it now is a failure.
+    const LibraryFile& pictures = library.pictures;
+    if (pictures.readError != 0 || pictures.file == dos::noHandle) {
+        const int16_t code = pictures.readError != 0 ? pictures.readError : dos::errFileNotFound;
+        return shown(pictures.path) + ": " + reasonOf(code, pictures.path);
+    }
+    if (library.names.readError != 0)
+        return shown(library.names.path) + ": " + reasonOf(library.names.readError, library.names.path);
+    return {};
+}
+
+LoadedFont loadFont(const LibraryChoice& choice) {
+    LoadedFont loaded;
+    loaded.path = dataPathOf(choice.directory, choice.listedName, choice.type);
+    std::string reason;
+    const int32_t size = regularFileSize(loaded.path, reason);
+    if (size < 0) {
+        loaded.failure = shown(loaded.path) + ": " + reason;
+    } else if (size < fontHeaderBytes) {
+        loaded.shortfall = shown(loaded.path) + ": too short to hold a character set";
+    } else {
+        loaded.font = loadPsFont(loaded.path, choice.type);
+        if (loaded.font.readError != 0)
+            loaded.failure = shown(loaded.path) + ": " + reasonOf(loaded.font.readError, loaded.path);
+        loaded.loaded = loaded.failure.empty();
+    }
+    return loaded;
+}
+
 InkBitmap characterSheet(const PsFont& font) {
     const FontMetrics metrics = measureFont(font);
     int lineHeight = metrics.lineHeight;
@@ -188,46 +273,6 @@ InkBitmap characterSheet(const PsFont& font) {
     return sheet;
 }
 
-void planFont(const LibraryChoice& choice, ExportPlan& plan) {
-    plan.what = "characters";
-    const std::string path = dataPathOf(choice.directory, choice.listedName, choice.type);
-    if (sizeOf(path) < fontHeaderBytes) {
-        plan.shortfall = quoted(path) + " is too short to hold a character set";
-        return;
-    }
-    const PsFont font = loadPsFont(path, choice.type);
-    if (font.readFailed) {
-        plan.failure = path;
-        return;
-    }
-    int outside = 0;
-    for (int code = firstFontCode; code <= lastFontCode; ++code) {
-        const Glyph glyph = glyphOf(font, code);
-        if (held(glyph)) ++plan.held;
-        else if (glyph.width > 0 && glyph.height > 0) ++outside;
-    }
-    if (outside > 0)
-        plan.shortfall = std::to_string(outside) + " characters of " + quoted(path) + " lie outside the file, left out";
-    if (plan.held == 0) {
-        if (plan.shortfall.empty()) plan.shortfall = quoted(path) + " holds no characters";
-        return;
-    }
-    const std::string base = baseNameOf(choice.listedName);
-    ExportItem bdf;
-    bdf.name = base + ".bdf";
-    bdf.isText = true;
-    bdf.text = bdfFont(font, safeFileName(base));
-    plan.items.push_back(std::move(bdf));
-    ExportItem sheet;
-    sheet.name = base + ".png";
-    sheet.title = base + "  " + std::string(kindOf(choice.type).typeName);
-    while (!sheet.title.empty() && sheet.title.back() == ' ') sheet.title.pop_back();
-    sheet.bitmap = characterSheet(font);
-    plan.items.push_back(std::move(sheet));
-}
-
-}  // namespace
-
 std::string safeFileName(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -256,70 +301,71 @@ int exportLibrary(const LibraryChoice& choice, const std::string& targetDirector
     std::string folder = targetDirectory.empty() ? baseNameOf(choice.listedName) : targetDirectory;
     folder = dos::normalisePath(folder, dos::currentDirectory());
     if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string folderEntry = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     if (choice.type == PsFileType::None) {
         // The command line turns this away first; a choice made without it lands here.
-        complain(quoted(choice.path) + ": no library or character set to export");
+        complain(shown(choice.path) + ": not a PS library or font");
         return 1;
     }
     const ExportPlan plan = planExport(choice);
     if (!plan.failure.empty()) {
-        complain("cannot read " + quoted(plan.failure) + ": nothing written");
+        complain(plan.failure);
         return 1;
     }
 
     // Nothing is written when a target is in the way: the check comes first.
     uint8_t attr = 0;
-    const bool folderExists = dos::attributesOf(folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder, attr);
+    const bool folderExists = dos::attributesOf(folderEntry, attr);
     dos::takeError();
     if (folderExists && (attr & dos::attrDirectory) == 0) {
-        complain(quoted(folder) + " is not a directory");
+        complain(shown(folderEntry) + ": " + std::strerror(ENOTDIR));
         return 1;
     }
     if (folderExists && !replace) {
         for (const ExportItem& item : plan.items) {
             if (dos::attributesOf(folder + item.name, attr)) {
                 dos::takeError();
-                complain(quoted(folder + item.name) + " exists; not replaced (--force replaces it)");
+                complain(shown(folder + item.name) + ": exists; not replaced (--force replaces it)");
                 return 1;
             }
             dos::takeError();
         }
     }
     if (!folderExists && !plan.items.empty() && !dos::makeDirectory(folder)) {
-        complain("cannot make " + quoted(folder) + ": " + describeDosError(dos::takeError()));
+        complain(shown(folderEntry) + ": " + reasonOf(dos::takeError(), folder));
         return 1;
     }
+    // A folder made here and left empty by a failure goes again; one that
+    // holds anything stays (rmdir, never a removal of what it holds).
+    const auto failedWith = [&](const std::string& message) {
+        complain(message);
+        if (!folderExists) dos::removeDirectory(folder);
+        dos::takeError();
+        return 1;
+    };
     for (const ExportItem& item : plan.items) {
         const std::string path = folder + item.name;
         TargetFile target;
-        if (!openTarget(target, path)) {
-            complain("cannot write in " + quoted(folder) + ": " + describeDosError(target.errorCode));
-            return 1;
-        }
+        if (!openTarget(target, path)) return failedWith(shown(folderEntry) + ": " + reasonOf(target.errorCode, folder));
         if (item.isText) writeTarget(target, item.text.data(), item.text.size());
         else writePng(target, item.bitmap, item.title);
         const TargetResult result = finishTarget(target, replace);
-        if (result == TargetResult::Exists) {
-            complain(quoted(path) + " exists; not replaced (--force replaces it)");
-            return 1;
-        }
-        if (result == TargetResult::Failed) {
-            complain("cannot write " + quoted(path) + ": " + describeDosError(target.errorCode));
-            return 1;
-        }
+        if (result == TargetResult::Exists)
+            return failedWith(shown(path) + ": exists; not replaced (--force replaces it)");
+        if (result == TargetResult::Failed) return failedWith(shown(path) + ": " + reasonOf(target.errorCode, path));
     }
     if (!plan.shortfall.empty()) complain(plan.shortfall);
     if (plan.items.empty()) {
-        std::printf("%s: no %s to write\n", pc::escapeControls(listed).c_str(), plan.what.c_str());
+        std::printf("%s: no %s to write\n", shown(listed).c_str(), plan.what.c_str());
         return plan.shortfall.empty() ? 0 : 1;
     }
     const int files = static_cast<int>(plan.items.size());
     if (isPictureLibrary(choice.type))
-        std::printf("%s: %d %s written to %s\n", pc::escapeControls(listed).c_str(), files,
-                    files == 1 ? "picture" : "pictures", pc::escapeControls(folder).c_str());
+        std::printf("%s: %d %s written to %s\n", shown(listed).c_str(), files, files == 1 ? "picture" : "pictures",
+                    shown(folder).c_str());
     else
-        std::printf("%s: %d characters written to %s\n", pc::escapeControls(listed).c_str(), plan.held,
-                    pc::escapeControls(folder + baseNameOf(choice.listedName) + ".bdf").c_str());
+        std::printf("%s: %d characters written to %s\n", shown(listed).c_str(), plan.held,
+                    shown(folder + baseNameOf(choice.listedName) + ".bdf").c_str());
     return plan.shortfall.empty() ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "psgallery/export/png_file.hpp"
 #include "psgallery/formats/library_file.hpp"
+#include "psgallery/formats/ps_font.hpp"
 
 namespace psgallery {
 
@@ -35,6 +36,37 @@ struct ExportPlan {
     int held = 0;           // pictures or characters found
 };
 ExportPlan planExport(const LibraryChoice& choice);
+
+// The size of a regular file, looked at before it is opened (opening a FIFO
+// would wait for a writer); -1 with the reason when it is none.
+int32_t regularFileSize(const std::string& path, std::string& reason);
+
+// A picture library opened to be written out (the caller closes both
+// files): its data file looked at first, the pictures it holds counted
+// past the screens' 16-bit count. failure ("FILE: reason"): nothing may be
+// written; shortfall: what the file lacks, the pictures held may be.
+struct OpenedPictures {
+    ImageLibrary library;
+    int32_t held = 0;
+    std::string failure;
+    std::string shortfall;
+};
+OpenedPictures openPictures(const LibraryChoice& choice);
+// After reading: "FILE: reason" for a read that failed, else empty.
+std::string readFailure(const ImageLibrary& library);
+// A character set loaded to be written out, with failure and shortfall as
+// for pictures; loaded when there is a font to look at.
+struct LoadedFont {
+    PsFont font;
+    std::string path;
+    bool loaded = false;
+    std::string failure;
+    std::string shortfall;
+};
+LoadedFont loadFont(const LibraryChoice& choice);
+// Every character wider than one pixel as running text, as the font page
+// sets it, on one sheet 320 pixels wide: whole bytes drawn, ink black.
+InkBitmap characterSheet(const PsFont& font);
 
 // The whole command: writes the plan into targetDirectory (empty: a folder
 // named after the base name in the current directory, made when missing).

@@ -26,6 +26,17 @@ constexpr uint32_t pngPixelsPerUnitY = 5;
 constexpr int bdfResolutionX = 72;
 constexpr int bdfResolutionY = 60;
 
+// Eight-bit grey pixels, rows top first, 0 black.
+struct GreyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Encodes the grey image into the open target; false when libpng failed
+// (the target is then marked failed).
+bool writeGreyPng(TargetFile& target, const GreyImage& image);
+
 // Encodes the bitmap into the open target; title (UTF-8) goes in a Title
 // text chunk when not empty. False when libpng failed (the target is then
 // marked failed).

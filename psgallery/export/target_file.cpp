@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace psgallery {
@@ -76,22 +78,26 @@ TargetResult finishTarget(TargetFile& target, bool replace) {
     return exists ? TargetResult::Exists : TargetResult::Failed;
 }
 
-const char* describeDosError(int16_t code) {
-    static constexpr std::array<std::pair<int16_t, const char*>, 10> texts{{
-        {dos::errFileNotFound, "no such file"},
-        {dos::errPathNotFound, "no such directory"},
-        {dos::errTooManyOpen, "too many open files"},
-        {dos::errAccessDenied, "permission denied"},
-        {dos::errNoMemory, "out of memory"},
-        {dos::errReadFault, "input/output error"},
-        {dos::errWriteFault, "no space left on the device"},
-        {dos::errWriteProtected, "read-only file system"},
-        {dos::errNotReady, "no such device"},
-        {dos::errFileSizeOverflow, "file too large"},
+std::string reasonOf(int16_t code, const std::string& path) {
+    // The DOS code back to the errno of the same meaning, for strerror.
+    static constexpr std::array<std::pair<int16_t, int>, 12> errnos{{
+        {dos::errFileNotFound, ENOENT},  {dos::errPathNotFound, ENOENT},   {dos::errTooManyOpen, EMFILE},
+        {dos::errAccessDenied, EACCES},  {dos::errInvalidHandle, EBADF},   {dos::errNoMemory, ENOMEM},
+        {dos::errInvalidAccess, EINVAL}, {dos::errReadFault, EIO},         {dos::errWriteFault, ENOSPC},
+        {dos::errWriteProtected, EROFS}, {dos::errNotReady, ENXIO},        {dos::errFileSizeOverflow, EFBIG},
     }};
-    for (const auto& [known, text] : texts)
-        if (known == code) return text;
-    return "cannot write";
+    int errnoValue = dos::errnoOfUnlisted(code);
+    for (const auto& [known, value] : errnos)
+        if (known == code) errnoValue = value;
+    // Code 5 stands for a directory in the way too.
+    uint8_t attr = 0;
+    const std::string entry = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    if (code == dos::errAccessDenied && !entry.empty() && dos::attributesOf(entry, attr) &&
+        (attr & dos::attrDirectory) != 0)
+        errnoValue = EISDIR;
+    dos::takeError();
+    if (errnoValue == 0) return "error " + std::to_string(code);
+    return std::strerror(errnoValue);
 }
 
 }  // namespace psgallery

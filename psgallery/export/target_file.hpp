@@ -29,7 +29,8 @@ TargetResult finishTarget(TargetFile& target, bool replace);
 // Removes the temporary file (after a failure of the caller's own).
 void discardTarget(TargetFile& target);
 
-// A DOS error code in words, for messages.
-const char* describeDosError(int16_t code);
+// A failed call's DOS code on path in the words of strerror, as Linux
+// tools report it ("Is a directory" where code 5 met a directory).
+std::string reasonOf(int16_t code, const std::string& path);
 
 }  // namespace psgallery

@@ -14,8 +14,9 @@ PsFont loadPsFont(const std::string& path, PsFileType type) {
     // Every failed call but the first check of a missing file counts.
     const auto failed = [&font](bool missingAllowed) {
         const int16_t code = dos::takeError();
-        if (code != 0 && !(missingAllowed && (code == dos::errFileNotFound || code == dos::errPathNotFound)))
-            font.readFailed = true;
+        if (code != 0 && font.readError == 0 &&
+            !(missingAllowed && (code == dos::errFileNotFound || code == dos::errPathNotFound)))
+            font.readError = code;
     };
     const bool found = dos::findExact(path);
     failed(true);

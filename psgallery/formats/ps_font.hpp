@@ -19,7 +19,9 @@ struct PsFont {
     std::vector<uint8_t> glyphData = std::vector<uint8_t>(glyphDataBytes, 0);
     int32_t loadedBytes = 0;  // of glyphData actually read from the file
     uint16_t skip = 0;
-    bool readFailed = false;  // a call failed: the page shows what came, an export writes nothing
+    // The code of the first call that failed, or 0: the page shows what
+    // came, an export writes nothing.
+    int16_t readError = 0;
 };
 
 struct Glyph {

@@ -3,8 +3,13 @@
 // the file a name belongs to, nothing replaced, short and failed exports.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include "pc/dos.hpp"
 #include "pc/testing/temp_folder.hpp"
 #include "psgallery/export/export_library.hpp"
+#include "psgallery/export/thumbnail.hpp"
 #include "psgallery/formats/ps_font.hpp"
 #include "support.hpp"
 
@@ -81,7 +87,7 @@ void writeLibrary(const std::string& dir, const std::string& base, PsFileType ty
     const int count = static_cast<int>(captions.size());
     Bytes data;
     if (kind.headerSize != 0) data = testing::libraryHeader(static_cast<uint16_t>(headerCount < 0 ? count : headerCount));
-    const Bytes records = testing::pictureRecords(count, kind.recordSize, kind.bitmapOffset);
+    const Bytes records = testing::pictureRecords(count, kind.recordSize, testing::bitmapOffsetOf(type));
     data.insert(data.end(), records.begin(), records.end());
     Bytes names;
     for (const std::string& caption : captions) {
@@ -153,7 +159,7 @@ TEST_F(Export, TheFileALibraryIsNamedBy) {
         {"BOTH.POG", Problem::None, "BOTH.POG", NewPs},       {"BOTH.PNG", Problem::None, "BOTH.PNG", HiresPs},
         {"BOTH.PNM", Problem::Ambiguous, "BOTH.POG", NewPs},  {"hires.PNM", Problem::None, "hires.PNG", HiresPs},
         {"SHAPE.SDR", Problem::None, "SHAPE.SHP", PMaster},   {"SHAPE.SHP", Problem::None, "SHAPE.SHP", PMaster},
-        {"F.PNF", Problem::None, "F.PNF", NewPsFont},         {"LONE.PNM", Problem::Missing, "LONE.POG", NewPs},
+        {"F.PNF", Problem::None, "F.PNF", NewPsFont},         {"LONE.PNM", Problem::NoPictures, "LONE.POG", NewPs},
         {"photo.png", Problem::PngImage, "photo.png", HiresPs}, {"notes.txt", Problem::NotPs, "", None},
         {"GONE.NAM", Problem::Missing, "", None},
     };
@@ -327,6 +333,165 @@ TEST_F(Export, AFailedWriteLeavesNoFileBehind) {
         return exportFile("LIB.NAM", "locked") == 1 && fs::is_empty(dir + "locked");
     });
     EXPECT_TRUE(failedCleanly);
+}
+
+TEST_F(Export, AFailedExportRemovesTheEmptyFolderItMade) {
+    writeLibrary(dir, "LIB", OldPs, {"ONE"});
+    // A file size limit fails the first write (EFBIG) after the folder is made.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::fclose(stderr);
+        _exit(exportFile("LIB.NAM", "fresh"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_FALSE(fs::exists(dir + "fresh"));
+}
+
+TEST_F(Export, EveryPicturePastTheScreensSixteenBitCount) {
+    // 65,537 records: the screens count 1 (a word), the export writes all.
+    constexpr int records = 65537;
+    Bytes data(static_cast<size_t>(records) * 572, 0);
+    const Bytes last = testing::picture(7);
+    std::copy(last.begin(), last.end(), data.end() - 572);
+    testing::writeBytes(dir + "BIG.DAT", data);
+    testing::writeBytes(dir + "BIG.NAM", testing::nameFile(2));
+    ImageLibrary library = openImageLibrary(dir, "BIG.NAM", OldPs);
+    EXPECT_EQ(library.pictureCount, 1);
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+    const ExportPlan plan = planExport(libraryOfFile(dir + "BIG.NAM"));
+    ASSERT_EQ(plan.items.size(), static_cast<size_t>(records));
+    EXPECT_TRUE(plan.shortfall.empty());
+    EXPECT_EQ(plan.items[1].name, "00002-PICTURE_2.png");
+    EXPECT_EQ(plan.items.back().name, "65537.png");
+    EXPECT_EQ(plan.items.back().bitmap.rows, last);
+}
+
+// The thumbnail a file manager asks for, decoded, against the pictures:
+// each pixel is the mean of the area of the ideal picture it covers, the
+// picture being the library's first nine (or a character set's sheet) on
+// the grid at the PC's pixel shape (5 wide, 6 high).
+struct Ideal {
+    int width = 0;
+    int height = 0;
+    std::vector<double> grey;
+};
+
+Ideal idealOf(const LibraryChoice& choice) {
+    Ideal ideal;
+    if (isCharacterSet(choice.type)) {
+        const InkBitmap sheet = characterSheet(loadPsFont(choice.directory + choice.listedName, choice.type));
+        ideal.width = sheet.width;
+        ideal.height = std::min(sheet.height, 200);
+        ideal.grey.assign(static_cast<size_t>(ideal.width) * ideal.height, 255);
+        for (int y = 0; y < ideal.height; ++y)
+            for (int x = 0; x < ideal.width; ++x)
+                if (sheet.rows[static_cast<size_t>(y) * sheet.rowBytes() + x / 8] & (0x80 >> (x % 8)))
+                    ideal.grey[static_cast<size_t>(y) * ideal.width + x] = 0;
+        return ideal;
+    }
+    ImageLibrary library = openImageLibrary(choice.directory, choice.listedName, choice.type);
+    const int count = std::min<int>(library.pictureCount, 9);
+    const int columns = std::min(count, 3);
+    const int rows = (count + 2) / 3;
+    ideal.width = 4 + columns * 92;
+    ideal.height = 4 + rows * 56;
+    ideal.grey.assign(static_cast<size_t>(ideal.width) * ideal.height, 0xAA);
+    for (int k = 0; k < count; ++k) {
+        readRecord(library.pictures, k + 1);
+        const PsBitmap picture = pictureOf(library.pictures);
+        for (int y = 0; y < 52; ++y)
+            for (int x = 0; x < 88; ++x)
+                ideal.grey[static_cast<size_t>(4 + (k / 3) * 56 + y) * ideal.width + 4 + (k % 3) * 92 + x] =
+                    (picture[y * 11 + x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+    }
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+    return ideal;
+}
+
+// The largest difference between the thumbnail and the ideal's area means.
+int largestDifference(const DecodedPng& png, const Ideal& ideal) {
+    int worst = 0;
+    const double across = static_cast<double>(ideal.width) / png.width;
+    const double down = static_cast<double>(ideal.height) / png.height;
+    for (int oy = 0; oy < png.height; ++oy)
+        for (int ox = 0; ox < png.width; ++ox) {
+            double sum = 0;
+            for (int y = static_cast<int>(oy * down); y < ideal.height && y < (oy + 1) * down; ++y)
+                for (int x = static_cast<int>(ox * across); x < ideal.width && x < (ox + 1) * across; ++x) {
+                    const double w = std::min(x + 1.0, (ox + 1) * across) - std::max<double>(x, ox * across);
+                    const double h = std::min(y + 1.0, (oy + 1) * down) - std::max<double>(y, oy * down);
+                    sum += w * h * ideal.grey[static_cast<size_t>(y) * ideal.width + x];
+                }
+            const int want = static_cast<int>(std::lround(sum / (across * down)));
+            worst = std::max(worst, std::abs(want - png.grey[static_cast<size_t>(oy) * png.width + ox]));
+        }
+    return worst;
+}
+
+TEST_F(Export, ThumbnailsOfEverySampleShowItsPictures) {
+    const std::string samples = PSGALLERY_SAMPLES_DIR;
+    int shown = 0;
+    for (const auto& entry : fs::directory_iterator(samples)) {
+        const std::string name = entry.path().filename().string();
+        if (typeOfListedName(name) == None || isPngImage(samples + name)) continue;
+        ++shown;
+        const LibraryChoice choice = libraryOfFile(samples + name);
+        const Ideal ideal = idealOf(choice);
+        for (const int size : {128, 256, 1024}) {
+            SCOPED_TRACE(name + " at " + std::to_string(size));
+            const std::string out = dir + "thumb.png";
+            ASSERT_EQ(writeThumbnail(choice, out, size), 0);
+            // The PNG alone, nothing beside it.
+            EXPECT_EQ(filesIn(dir), std::vector<std::string>{"thumb.png"});
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_file(&image, out.c_str()));
+            image.format = PNG_FORMAT_GRAY;
+            DecodedPng png;
+            png.width = static_cast<int>(image.width);
+            png.height = static_cast<int>(image.height);
+            png.grey.resize(PNG_IMAGE_SIZE(image));
+            ASSERT_TRUE(png_image_finish_read(&image, nullptr, png.grey.data(), 0, nullptr));
+            EXPECT_EQ(std::max(png.width, png.height), size);
+            // The PC's shape: 5 wide to 6 high a pixel.
+            const double shape = ideal.width * 5.0 / (ideal.height * 6.0);
+            EXPECT_NEAR(shape >= 1 ? png.width / shape : png.height * shape, shape >= 1 ? png.height : png.width, 1.0);
+            EXPECT_LE(largestDifference(png, ideal), 1);
+            fs::remove(out);
+        }
+    }
+    EXPECT_EQ(shown, 6);
+}
+
+TEST_F(Export, ThumbnailsOfBadFilesFailAndWriteNothing) {
+    testing::writeBytes(dir + "EMPTY.POG", {});
+    testing::writeBytes(dir + "TINY.PFN", Bytes(100, 1));
+    testing::writeBytes(dir + "LONE.NAM", testing::nameFile(3));
+    writeLibrary(dir, "OK", OldPs, {"A", "B"});
+    const struct { const char* file; const char* out; } cases[] = {
+        {"EMPTY.POG", "t.png"}, {"TINY.PFN", "t.png"}, {"LONE.NAM", "t.png"}, {"OK.NAM", "missing/t.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::fflush(stderr);
+        EXPECT_EQ(writeThumbnail(libraryOfFile(dir + c.file), dir + c.out, 128), 1);
+        EXPECT_FALSE(fs::exists(dir + "t.png"));
+    }
+    // A size past the cap gives the cap.
+    ASSERT_EQ(writeThumbnail(libraryOfFile(dir + "OK.NAM"), dir + "t.png", 5000), 0);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir + "t.png").c_str()));
+    EXPECT_EQ(std::max(image.width, image.height), 1024u);
+    png_image_free(&image);
 }
 
 }  // namespace

@@ -66,6 +66,73 @@ TEST_F(Formats, CompanionFilesKeepTheListedCasePatternOrTakeTheOneThatExists) {
     }
 }
 
+TEST_F(Formats, CompanionsOfEveryKindInAnyLetterCase) {
+    // The listed file and its companion each in one of these case patterns.
+    const auto inPattern = [](int pattern, std::string_view extension) {
+        std::string ext(extension);
+        for (size_t i = 1; i < ext.size(); ++i)
+            if (pattern == 1 || pattern == 3 || (pattern == 2 && i > 1))
+                ext[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(ext[i])));
+        const char* bases[] = {"LIB", "lib", "Lib", "LIB"};
+        return bases[pattern] + ext;  // LIB.EXT, lib.ext, Lib.Ext, LIB.ext
+    };
+    int folderNumber = 0;
+    for (const PsFileKind& kind : psFileKinds) {
+        if (!isPictureLibrary(kind.type)) continue;
+        for (int listedPattern = 0; listedPattern < 4; ++listedPattern)
+            for (int companionPattern = 0; companionPattern < 4; ++companionPattern) {
+                const std::string at = dir + std::to_string(++folderNumber) + "/";
+                std::filesystem::create_directory(at);
+                const std::string listed = inPattern(listedPattern, kind.listedExtension);
+                const std::string companion = inPattern(companionPattern, companionExtension(kind));
+                const bool listedIsNames = kind.listedExtension == kind.nameExtension;
+                Bytes data = kind.headerSize != 0 ? testing::libraryHeader(2) : Bytes{};
+                const Bytes records =
+                    testing::pictureRecords(2, kind.recordSize, testing::bitmapOffsetOf(kind.type));
+                data.insert(data.end(), records.begin(), records.end());
+                testing::writeBytes(at + listed, listedIsNames ? testing::nameFile(2) : data);
+                testing::writeBytes(at + companion, listedIsNames ? data : testing::nameFile(2));
+                SCOPED_TRACE(listed + " with " + companion);
+                EXPECT_EQ(listedIsNames ? dataPathOf(at, listed, kind.type) : namePathOf(at, listed, kind.type),
+                          at + companion);
+                ImageLibrary library = openImageLibrary(at, listed, kind.type);
+                EXPECT_EQ(library.pictureCount, 2);
+                readRecord(library.names, 2);
+                EXPECT_EQ(captionOf(library.names.data()), "PICTURE 2");
+                readRecord(library.pictures, 2);
+                const PsBitmap picture = pictureOf(library.pictures);
+                EXPECT_EQ(Bytes(picture.begin(), picture.end()), testing::picture(2));
+                closeLibraryFile(library.names);
+                closeLibraryFile(library.pictures);
+                const LibraryChoice choice = libraryOfFile(at + companion);
+                EXPECT_EQ(choice.listedName, listed);
+                EXPECT_EQ(choice.type, kind.type);
+            }
+    }
+    // Of several, the one that keeps the listed base name, then the one
+    // that keeps its extension's pattern.
+    testing::writeBytes(dir + "b.pnm", {});
+    testing::writeBytes(dir + "B.pnm", {});
+    testing::writeBytes(dir + "x.PNM", {});
+    testing::writeBytes(dir + "x.pnm", {});
+    EXPECT_EQ(namePathOf(dir, "B.POG", NewPs), dir + "B.pnm");
+    EXPECT_EQ(namePathOf(dir, "X.POG", NewPs), dir + "x.PNM");
+}
+
+TEST_F(Formats, AFifoBesideALibraryIsNeverOpened) {
+    // Opening a FIFO would wait for a writer: the display must show 0
+    // pictures at once, and the command line refuse the FIFO itself.
+    ASSERT_EQ(mkfifo((dir + "PIPE.DAT").c_str(), 0644), 0);
+    testing::writeBytes(dir + "PIPE.NAM", testing::nameFile(2));
+    EXPECT_EQ(dataPathOf(dir, "PIPE.NAM", OldPs), dir + "PIPE.DAT");
+    ImageLibrary library = openImageLibrary(dir, "PIPE.NAM", OldPs);
+    EXPECT_EQ(library.pictureCount, 0);
+    closeLibraryFile(library.names);
+    closeLibraryFile(library.pictures);
+    EXPECT_EQ(libraryOfFile(dir + "PIPE.DAT").problem, LibraryChoice::Problem::NotRegular);
+    EXPECT_EQ(libraryOfFile(dir).problem, LibraryChoice::Problem::Directory);
+}
+
 TEST_F(Formats, RecordCountsByFileSizeOrHeaderWord) {
     Bytes pog = testing::libraryHeader(7);
     const Bytes three = testing::pictureRecords(3, 572, 0);
@@ -95,10 +162,13 @@ TEST_F(Formats, RecordsLieWhereTheirFormatPutsThem) {
         testing::writeBytes(dir + c.name, bytes);
         LibraryFile file = openLibraryFile(dir + c.name, 16);
         readRecord(file, c.n);
+        // A data file's record as its picture, a name file's as it stands.
+        const PsBitmap picture = pictureOf(file);
+        const uint8_t* got = file.kind != None ? picture.data() : file.data();
         const int available = std::min<int>(c.size, 2000 - c.firstByte);
         for (int i = 0; i < c.size; ++i) {
             const uint8_t expected = i < available ? bytes[c.firstByte + i] : 0;
-            ASSERT_EQ(file.data()[i], expected) << c.name << " byte " << i;
+            ASSERT_EQ(got[i], expected) << c.name << " byte " << i;
         }
         closeLibraryFile(file);
     }

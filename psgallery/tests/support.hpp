@@ -28,6 +28,8 @@ Bytes nameRecord(const std::string& caption);
 Bytes nameFile(int count);
 // count records of the given size with the bitmap at the offset.
 Bytes pictureRecords(int count, int recordSize, int bitmapAt);
+// Where a kind's record holds its bitmap, as the formats lay it out.
+constexpr int bitmapOffsetOf(PsFileType type) { return type == PsFileType::PMaster ? 4 : 0; }
 // A 10-byte library header with the count word at offset 8.
 Bytes libraryHeader(uint16_t count);
 

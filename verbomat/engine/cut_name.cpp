@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/utf8.hpp"
+
 namespace verbomat {
 
 namespace {
@@ -10,9 +12,11 @@ namespace {
 // The byte offsets where the cells begin, and the length at the end.
 std::vector<size_t> cellStarts(std::string_view text, CellUnits units) {
     std::vector<size_t> starts;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (units == CellUnits::Bytes || (byte & 0xC0) != 0x80) starts.push_back(i);
+    for (size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        // A byte that is not part of a well-formed sequence takes a cell of its own.
+        const pc::utf8::Decoded d = units == CellUnits::Utf8 ? pc::utf8::decode(text, i) : pc::utf8::Decoded{};
+        i += d.status == pc::utf8::Status::Valid ? d.length : 1;
     }
     return starts;
 }

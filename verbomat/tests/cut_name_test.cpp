@@ -34,6 +34,9 @@ TEST(CutName, KeepsStartAndEnd) {
         // A character is one cell and is never split.
         {"été-à-la-plage.txt", 10, CellUnits::Utf8, "été-~e.txt"},
         {"été-à-la-plage.txt", 10, CellUnits::Bytes, "\xC3\xA9t\xC3~e.txt"},
+        // A byte outside a well-formed sequence is a cell of its own.
+        {"a\x80\x80\x80\x80\x80\x80\x80\x80\x80" "b.txt", 10, CellUnits::Utf8, "a\x80\x80\x80~b.txt"},
+        {"\xE9t\xE9-\xE0-la-plage.txt", 10, CellUnits::Utf8, "\xE9t\xE9-~e.txt"},
     };
     for (const Case& c : cases) {
         const std::string shown = cutName(c.name, c.cells, c.units);
