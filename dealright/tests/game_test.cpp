@@ -382,7 +382,7 @@ void playByTheRulesOfTheRun(DealPoint point) {
     if (point == DealPoint::BeforeSettlement) dealerAtSettlement = table().hands[0];
 }
 
-TEST(HouseRules, ADealerWhoHitsSoft17DrawsAndTheCoachDoublesSoft19AgainstASix) {
+TEST(HouseRules, DealerCoachAndHintsFollowTheSoft17Rule) {
     struct Case {
         bool hitsSoft17;
         int dealerTotal;  // aces as 1
