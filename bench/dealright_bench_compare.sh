@@ -3,7 +3,8 @@
 # builds dealright_bench of BASE (default: where this branch left main) in a
 # temporary git worktree, runs the old and the new bench in turn, ROUNDS
 # times each (the order swapped every round, so drift in the machine's load
-# falls on both), and prints each one's median and the ratio new / old.
+# falls on both), and prints each one's median and the median of the
+# rounds' ratios new / old.
 # Usage: bench/dealright_bench_compare.sh [base [rounds [hands]]]; BUILD
 # names the build directory of the new bench (default build).
 set -eu
@@ -29,19 +30,25 @@ cmake -S "$scratch/old" -B "$scratch/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$scratch/build" --target dealright_bench -j"$(nproc)" >/dev/null
 old="$scratch/build/dealright/dealright_bench"
 
-# Hands per second of the rules-only run (the drawn run and the soak kept to one hand).
-figure() { "$1" 1 1 "$hands" | awk '/by the rules alone/ { print $(NF-3) }'; }
-olds=() news=()
+# Hands per second of CPU time of the rules-only run (the drawn run and the
+# soak kept to one hand): CPU time, not the bench's own wall clock, so the
+# time the process waits for a busy machine's cores falls on neither side.
+figure() {
+    local TIMEFORMAT='%U %S' times
+    times=$( { time "$1" 1 1 "$hands" >/dev/null; } 2>&1 )
+    awk -v h="$hands" -v t="$times" 'BEGIN { split(t, c, " "); printf "%.0f", h / (c[1] + c[2]) }'
+}
+olds=() news=() ratios=()
 for round in $(seq "$rounds"); do
     if [ $((round % 2)) -eq 1 ]; then
         o=$(figure "$old"); n=$(figure "$new")
     else
         n=$(figure "$new"); o=$(figure "$old")
     fi
-    echo "round $round: old $o, new $n hands per second"
-    olds+=("$o") news+=("$n")
+    ratio=$(awk -v o="$o" -v n="$n" 'BEGIN { printf "%.3f", n / o }')
+    echo "round $round: old $o, new $n hands per CPU second: ${ratio}x"
+    olds+=("$o") news+=("$n") ratios+=("$ratio")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-mo=$(median "${olds[@]}") mn=$(median "${news[@]}")
-awk -v o="$mo" -v n="$mn" -v h="$hands" -v r="$rounds" 'BEGIN {
-    printf "dealright rules alone, median of %d rounds of %d hands: old %.0f, new %.0f hands per second: %.2fx\n", r, h, o, n, n / o }'
+awk -v o="$(median "${olds[@]}")" -v n="$(median "${news[@]}")" -v q="$(median "${ratios[@]}")" -v h="$hands" -v r="$rounds" 'BEGIN {
+    printf "dealright rules alone, %d rounds of %d hands: old %.0f, new %.0f hands per CPU second (medians); ratio %.2fx (median of the rounds)\n", r, h, o, n, q }'

@@ -99,11 +99,6 @@ AutomaticBet takeUpAutomaticBet(int seat) {
     return bet;
 }
 
-void placeBetStep(Seat& seat, int16_t amount) {
-    seat.bet = static_cast<int16_t>(seat.bet + amount);
-    seat.chips = static_cast<int16_t>(seat.chips - amount);
-}
-
 int drawAutomaticAmount() { return 10 + randomBelowOrEqual(29); }
 
 AutomaticBet automaticBetFor(int chips, int oldBet, int drawn) {

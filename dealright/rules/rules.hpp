@@ -150,7 +150,10 @@ struct AutomaticBet {
 // be laid on the square step by step with placeBetStep.
 AutomaticBet takeUpAutomaticBet(int seat);
 // Dollars from the seat's chips onto its bet.
-void placeBetStep(Seat& seat, int16_t amount);
+inline void placeBetStep(Seat& seat, int16_t amount) {
+    seat.bet = static_cast<int16_t>(seat.bet + amount);
+    seat.chips = static_cast<int16_t>(seat.chips - amount);
+}
 // From the seat's chips with its old bet taken back and a drawn amount of
 // $10..$39: never more than the chips, never less than the old bet.
 AutomaticBet automaticBetFor(int chips, int oldBet, int drawn);

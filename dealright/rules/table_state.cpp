@@ -20,23 +20,7 @@ CardLabel cardLabel(Card card) {
     return label;
 }
 
-namespace {
-size_t ringIndex(int slot) {
-    return static_cast<size_t>((slot - 1 + table().historyStart) % historySlots);
-}
-}  // namespace
-
-KeptCards& historyHand(int position, int slot) {
-    return table().cardHistory[static_cast<size_t>(position)][ringIndex(slot)];
-}
-
 std::string historyCards(int position, int slot) { return keptCardsText(historyHand(position, slot)); }
-
-int16_t& historyChips(int seat, int slot) { return table().chipCounts[static_cast<size_t>(seat)][ringIndex(slot)]; }
-
-void keepCard(KeptCards& kept, Card card) {
-    if (kept.count < keptCardCount) kept.cards[kept.count++] = card;
-}
 
 std::string keptCardsText(const KeptCards& kept) {
     std::string text;

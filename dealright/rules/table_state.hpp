@@ -5,6 +5,7 @@
 #include "dealright/rules/house_rules.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ struct KeptCards {
     uint8_t count = 0;
 };
 // Keeps a card; one past the first four costs nothing.
-void keepCard(KeptCards& kept, Card card);
+inline void keepCard(KeptCards& kept, Card card) {
+    if (kept.count < keptCardCount) kept.cards[kept.count++] = card;
+}
 // The kept cards' labels, each followed by a blank, cut to 12 characters.
 std::string keptCardsText(const KeptCards& kept);
 
@@ -163,8 +166,15 @@ void resetTable();
 
 // Slot 1..100 of the review history: position p's cards (0 the dealer), as
 // kept and as their text, and seat s's chips after the hand.
-KeptCards& historyHand(int position, int slot);
+inline std::size_t historyRingIndex(int slot) {
+    return static_cast<std::size_t>((slot - 1 + table().historyStart) % historySlots);
+}
+inline KeptCards& historyHand(int position, int slot) {
+    return table().cardHistory[static_cast<std::size_t>(position)][historyRingIndex(slot)];
+}
 std::string historyCards(int position, int slot);
-int16_t& historyChips(int seat, int slot);
+inline int16_t& historyChips(int seat, int slot) {
+    return table().chipCounts[static_cast<std::size_t>(seat)][historyRingIndex(slot)];
+}
 
 }  // namespace dealright
