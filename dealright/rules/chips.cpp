@@ -70,6 +70,8 @@ void normaliseSeatStacks(ChipStacks& stacks) {
 
 bool addChip(Seat& seat, int colour) {
     if (seat.betStacks[colour] >= maxSquareChips || seat.stacks[colour] == 0) return false;
+    // Five chips a colour hold $80 at most; a lower cap stops a chip sooner.
+    if (seat.bet + chipValue[colour] > table().house.betCap) return false;
     --seat.stacks[colour];
     ++seat.betStacks[colour];
     normaliseSquare(seat.betStacks);

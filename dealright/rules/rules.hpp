@@ -136,7 +136,8 @@ void normaliseSquare(ChipStacks& square);
 void normaliseSeatStacks(ChipStacks& stacks);
 constexpr int maxSquareChips = 5;
 // A chip of a colour from the seat's stack onto the bet, where the square
-// has room and the stack has one. False when refused.
+// has room, the stack has one and the bet stays within the house's cap.
+// False when refused.
 bool addChip(Seat& seat, int colour);
 // A chip of a colour from the bet back onto the stack, keeping change so
 // no smaller stack is left empty under a larger one. False when refused.

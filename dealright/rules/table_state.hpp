@@ -78,8 +78,8 @@ struct SplitHandState {
 };
 
 // An ace counts 11 when that does not bust the hand.
-constexpr int bestTotal(int total, bool hasAce) { return hasAce && total <= 11 ? total + 10 : total; }
 constexpr bool isSoft(int total, bool hasAce) { return hasAce && total <= 11; }
+constexpr int bestTotal(int total, bool hasAce) { return isSoft(total, hasAce) ? total + 10 : total; }
 
 // Chip colours 1..4: white $1, red $5, blue $10, brown $100.
 constexpr int white = 1, red = 2, blue = 3, brown = 4;

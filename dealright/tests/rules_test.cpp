@@ -456,6 +456,20 @@ TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
     }
 }
 
+TEST(ChipStacks, NoChipTakesTheBetPastTheHouseCap) {
+    resetTable();
+    table().house.betCap = 25;
+    Seat& seat = table().seats[1];
+    rebuildStacks(1);
+    EXPECT_TRUE(addChip(seat, blue));
+    EXPECT_TRUE(addChip(seat, blue));
+    EXPECT_FALSE(addChip(seat, blue)) << "$30 would pass the cap";
+    EXPECT_TRUE(addChip(seat, red));
+    EXPECT_FALSE(addChip(seat, white));
+    EXPECT_EQ(seat.bet, 25);
+    resetTable();
+}
+
 TEST(ChipStacks, AChipMovedEitherWayKeepsEverySmallerStackFilled) {
     struct Case {
         const char* name;
