@@ -3,6 +3,7 @@
 #include "dealright/rules/rules.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace dealright {
 
@@ -99,6 +100,23 @@ AutomaticBet takeUpAutomaticBet(int seat) {
     const AutomaticBet bet = automaticBetFor(s.chips, s.bet, drawAutomaticAmount());
     s.bet = 0;
     return bet;
+}
+
+bool turnInChips(Seat& seat) {
+    if (seat.chips <= bankStep || seat.empty || seat.balance > std::numeric_limits<int16_t>::max() - bankStep)
+        return false;
+    seat.balance = static_cast<int16_t>(seat.balance + bankStep);
+    seat.chips = static_cast<int16_t>(seat.chips - bankStep);
+    return true;
+}
+
+Credit buyChips(Seat& seat) {
+    if (seat.bet + seat.chips >= chipCap || seat.balance < std::numeric_limits<int16_t>::min() + bankStep)
+        return Credit::Denied;
+    if (seat.empty) return Credit::NoSeat;
+    seat.balance = static_cast<int16_t>(seat.balance - bankStep);
+    seat.chips = static_cast<int16_t>(seat.chips + bankStep);
+    return Credit::Given;
 }
 
 int drawAutomaticAmount() { return 10 + randomBelowOrEqual(29); }

@@ -161,6 +161,17 @@ AutomaticBet automaticBetFor(int chips, int oldBet, int drawn);
 // Draws the amount with randomBelowOrEqual.
 int drawAutomaticAmount();
 
+// ------------------------------------------------------------------- bank
+constexpr int16_t bankStep = 10;  // dollars a transfer moves
+// $10 of a seat's chips into its account; refused for an empty seat, one
+// with $10 or less in chips, or an account that would pass the top of a
+// 16-bit number. True when made.
+bool turnInChips(Seat& seat);
+enum class Credit : uint8_t { Given, Denied, NoSeat };
+// $10 of chips bought against the account: denied at $800 or more on the
+// table, or where the account would wrap round; an empty seat gets nothing.
+Credit buyChips(Seat& seat);
+
 // ------------------------------------------------------------------ coach
 enum class Play : uint8_t { Hit, Stand, Double, Split };
 // "HIT", "STAND", "DOUBLE", "SPLIT".
