@@ -47,14 +47,15 @@ void sampleAndScore(benchmark::State& state) {
         }
     }
     const auto kind = static_cast<verbomat::EvaluationKind>(state.range(0));
-    static verbomat::TextReader reader;
+    verbomat::TextReader reader;
+    verbomat::Sampler sampler;
     int64_t iteration = 0;
     for (auto _ : state) {
         freshMachineEvery(iteration++);
-        const pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
-        verbomat::attachReader(reader, h);
-        verbomat::SampleCounts counts;
-        const verbomat::SampleOutcome outcome = verbomat::sampleDocument(reader, kind, counts);
+        pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
+        verbomat::attachReader(reader, verbomat::dosSource(h));
+        const verbomat::SampleOutcome outcome = verbomat::sampleDocument(sampler, reader, verbomat::only(kind));
+        const verbomat::SampleCounts counts = verbomat::countsFor(sampler, kind);
         verbomat::DerivedValues derived;
         verbomat::Scores scores;
         verbomat::computeScores(counts, derived, scores);

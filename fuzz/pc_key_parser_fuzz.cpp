@@ -80,7 +80,7 @@ void checkEvents(const std::vector<InputEvent>& events, size_t from) {
 void checkState(const KeyParser& p, uint32_t now) {
     check(p.bodyLength <= sizeof p.body, "sequence body overrun");
     check(p.x10Count < 3, "old-style mouse report overrun");
-    check(p.utf8Left <= 3, "UTF-8 count overrun");
+    check(p.utf8Length < sizeof p.utf8, "UTF-8 sequence overrun");
     const int32_t wait = pc::terminal::msUntilTimeout(p, now);
     if (p.state == KeyParser::State::Ground) check(wait == -1, "a wait with nothing pending");
     else check(wait >= 0 && wait <= static_cast<int32_t>(pc::terminal::escapeDelayMs), "a wait out of range");

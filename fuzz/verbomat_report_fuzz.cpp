@@ -131,7 +131,21 @@ struct Json {
                     if (d < 0) return std::nullopt;
                     v = v << 4 | static_cast<uint32_t>(d);
                 }
-                if (v >= 0xDC80 && v <= 0xDCFF) out += static_cast<char>(v & 0xFF);  // a byte of no UTF-8
+                if (v >= 0xD800 && v <= 0xDBFF) {  // a character beyond U+FFFF, as a pair
+                    if (at + 6 > text.size() || text.substr(at, 2) != "\\u") return std::nullopt;
+                    uint32_t low = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const char h = text[at + 2 + static_cast<size_t>(k)];
+                        const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+                        if (d < 0) return std::nullopt;
+                        low = low << 4 | static_cast<uint32_t>(d);
+                    }
+                    if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+                    at += 6;
+                    const uint32_t cp = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+                    out += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                            static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+                } else if (v >= 0xDC80 && v <= 0xDCFF) out += static_cast<char>(v & 0xFF);  // a byte of no UTF-8
                 else if (v < 0x80) out += static_cast<char>(v);
                 else if (v < 0x800) out += {static_cast<char>(0xC0 | v >> 6), static_cast<char>(0x80 | (v & 0x3F))};
                 else if (v >= 0xD800 && v <= 0xDFFF) return std::nullopt;  // never printed otherwise
@@ -190,9 +204,12 @@ std::optional<JsonLine> parseLine(std::string_view line) {
 
 // What the engine makes of the document by one measure.
 verbomat::Evaluation engineEvaluation(const std::string& path, EvaluationKind measure) {
-    const pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
+    pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
     check(h != pc::dos::noHandle, "cannot open the document");
-    const verbomat::Evaluation e = verbomat::evaluateDocument(h, measure);
+    verbomat::TextReader reader;
+    verbomat::attachReader(reader, verbomat::dosSource(h));
+    verbomat::Sampler sampler;
+    const verbomat::Evaluation e = verbomat::evaluateDocument(sampler, reader, measure);
     pc::dos::close(h);
     pc::dos::takeError();
     return e;
@@ -256,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(faults::memoryFile(path, after) && after == document, "the document changed");
     check(status == 0 || status == 1, "an exit status other than 0 and 1");
 
-    const std::string prefix = "verbomat: " + pc::escapeControls(name) + ": ";
+    const std::string prefix = "verbomat: " + verbomat::printableName(name) + ": ";
     // "verbomat: NAME: Human Interest 37 is below the minimum of 50"
     const auto belowMinimum = [&](std::string_view line) {
         if (!withMinimum || line.substr(0, prefix.size()) != prefix) return false;
@@ -287,17 +304,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < measures.size(); ++i) {
         const verbomat::Evaluation& e = expected[i];
         if (e.outcome != verbomat::SampleOutcome::Complete) allGood = false;
-        else if (withMinimum && verbomat::measureOf(measures[i], e.scores).score < number) allGood = false;
+        else if (withMinimum && e.scores[measures[i]].score < number) allGood = false;
     }
     check(status == (allGood ? 0 : 1), "the exit status does not follow the scores");
     for (const std::string_view line : errLines) check(belowMinimum(line), "an error on a sound disk");
 
     const std::vector<std::string_view> lines = linesOf(printed);
     if (!request.json) {
+        // A name is shown whole: only its own line may be wider.
+        const std::string shownName = verbomat::printableName(name);
         for (const std::string_view line : lines) {
             const std::optional<size_t> cells = printableCells(line);
             check(cells.has_value(), "the table holds a control character or broken UTF-8");
-            check(*cells <= 80, "a table line wider than 80 cells");
+            check(*cells <= 80 || line == shownName, "a table line wider than 80 cells");
         }
         check(lines.size() >= 2, "the table lacks its header or its row");
         return 0;
@@ -308,10 +327,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::optional<JsonLine> j = parseLine(lines[i]);
         check(j.has_value(), "a JSON line is not one object");
         check(j->file == name, "the JSON file name does not decode to the name");
-        check(j->measure == verbomat::measureName(measures[i]), "JSON measures out of order");
+        check(j->measure == verbomat::rowOf(measures[i]).name, "JSON measures out of order");
         const verbomat::Evaluation& e = expected[i];
         if (e.outcome == verbomat::SampleOutcome::Complete) {
-            const verbomat::Measure m = verbomat::measureOf(measures[i], e.scores);
+            const verbomat::MeasureScore& m = e.scores[measures[i]];
             check(j->outcome == "complete", "JSON outcome differs from the engine's");
             check(j->score == m.score, "JSON score differs from the engine's");
             check(j->rating == m.rating, "JSON rating differs from the engine's");

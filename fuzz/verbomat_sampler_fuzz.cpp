@@ -65,9 +65,7 @@ void scoreAndCompose(verbomat::EvaluationKind kind, const verbomat::SampleCounts
     report = Evaluation{};
     report.counts = counts;
     computeScores(report.counts, report.derived, report.scores);
-    const Scores& s = report.scores;
-    check(inScale(s.readingEaseScore) && inScale(s.humanInterestScore) && inScale(s.negativityScore),
-          "score off the scale");
+    for (const MeasureScore& m : report.scores.of) check(inScale(m.score), "score off the scale");
     const std::vector<std::string> lines = composeComment(kind, report);
     check(lines.size() <= 7, "comment longer than its seven rows");
     for (const std::string& line : lines) check(line.size() <= commentWidth, "comment line wider than its box");
@@ -94,12 +92,13 @@ void countsFromBytes(verbomat::EvaluationKind kind, const uint8_t* data, size_t 
 // The engine alone: sample, scores and the composed comment.
 void sampleAndCompose(verbomat::EvaluationKind kind) {
     using namespace verbomat;
-    const pc::dos::Handle h = pc::dos::open(documentPath, pc::dos::OpenMode::Read);
+    pc::dos::Handle h = pc::dos::open(documentPath, pc::dos::OpenMode::Read);
     check(h != pc::dos::noHandle, "cannot open the document");
-    static TextReader reader;
-    attachReader(reader, h);
-    SampleCounts counts;
-    const SampleOutcome outcome = sampleDocument(reader, kind, counts);
+    TextReader reader;
+    attachReader(reader, dosSource(h));
+    Sampler sampler;
+    const SampleOutcome outcome = sampleDocument(sampler, reader, only(kind));
+    const SampleCounts counts = countsFor(sampler, kind);
     pc::dos::close(h);
     check(outcome == SampleOutcome::Rejected || outcome == SampleOutcome::TooShort ||
               outcome == SampleOutcome::Complete,

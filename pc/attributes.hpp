@@ -32,4 +32,11 @@ constexpr uint8_t attribute(uint8_t foreground, uint8_t background) {
 constexpr uint8_t foregroundOf(uint8_t attr) { return attr & 0x0F; }
 constexpr uint8_t backgroundOf(uint8_t attr) { return (attr >> 4) & 0x07; }
 
+// The looks of the monochrome adapter, as the attributes that give them.
+namespace mono {
+constexpr uint8_t Normal = attribute(LightGrey, Black);
+constexpr uint8_t Bright = attribute(White, Black);
+constexpr uint8_t Reverse = attribute(Black, LightGrey);
+}  // namespace mono
+
 }  // namespace pc::colour

@@ -30,7 +30,7 @@ Backend* backend();
 // Input from a backend into the models.
 void postKey(uint16_t keyWord);
 // Buttons now, motion in mickeys; the pointer cell follows the motion
-// (8 mickeys a column, 16 a row) and stays on the screen.
+// (mickeysPerColumn, mickeysPerRow) and stays on the screen.
 void postMouse(uint8_t buttons, int16_t dx, int16_t dy);
 // Absolute pointer cell (terminal mouse reports): the motion counters get
 // the mickeys of the move.

@@ -24,12 +24,27 @@ int16_t pending = 0;
 std::map<Handle, int> handles;  // DOS handle -> file descriptor
 Handle nextHandle = 5;          // 0..4 are the standard devices on DOS
 
+// The code fail() made last and the errno it came from.
+int16_t errnoCode = 0;
+int errnoOfCode = 0;
+
 int16_t fail(int errnoValue, const std::string& path) {
     pending = codeForErrno(errnoValue, path);
+    errnoCode = pending;
+    errnoOfCode = errnoValue;
     return pending;
 }
 
-void ok() { pending = 0; }
+void ok() {
+    pending = 0;
+    errnoCode = 0;
+}
+
+// A code of the services' own, from no errno.
+void refuse(int16_t code) {
+    pending = code;
+    errnoCode = 0;
+}
 
 // A call interrupted by a signal is made again; EINTR never reaches a caller.
 bool failed(long result) { return result < 0; }
@@ -178,11 +193,13 @@ bool matchesPattern(const std::string& pattern, const std::string& name) {
 int16_t takeError() {
     const int16_t code = pending;
     pending = 0;
+    errnoCode = 0;
     return code;
 }
 
 int16_t peekError() { return pending; }
-void setError(int16_t code) { pending = code; }
+int pendingErrno() { return pending != 0 && pending == errnoCode ? errnoOfCode : 0; }
+void setError(int16_t code) { refuse(code); }
 
 int16_t codeForErrno(int errnoValue, const std::string& path) {
     switch (errnoValue) {
@@ -434,6 +451,16 @@ Handle adopt(int fd) {
 
 Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
     if (openedReadOnly != nullptr) *openedReadOnly = mode == OpenMode::Read;
+    // Opening a FIFO can block and opening a device can act on it: look first.
+    struct stat before {};
+    if (again([&] { return sys::stat(path.c_str(), &before); }) != 0) {
+        fail(errno, path);
+        return noHandle;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        refuse(errAccessDenied);
+        return noHandle;
+    }
     const int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
     int fd = again([&] { return sys::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0); });
     if (fd < 0 && mode == OpenMode::ReadWrite && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -444,13 +471,17 @@ Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
         fail(errno, path);
         return noHandle;
     }
-    // Only regular files are opened: a FIFO or device would block or stream.
+    // Replaced since the look, by something that is not a regular file.
     struct stat st {};
     const int statResult = again([&] { return sys::fstat(fd, &st); });
     if (statResult != 0 || !S_ISREG(st.st_mode)) {
         const int e = errno;
         sys::close(fd);
-        pending = statResult != 0 ? codeForErrno(e, path) : S_ISDIR(st.st_mode) ? errAccessDenied : errFileNotFound;
+        if (statResult != 0) {
+            fail(e, path);
+        } else {
+            refuse(errAccessDenied);
+        }
         return noHandle;
     }
     // Back to blocking reads for a regular file.

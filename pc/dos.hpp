@@ -44,6 +44,9 @@ constexpr int errnoOfUnlisted(int16_t code) { return code > unlistedErrno ? code
 int16_t takeError();
 // Looks without clearing.
 int16_t peekError();
+// The errno of the failed call that left the pending code; 0 when the code
+// has another cause (a special file refused, a handle never opened).
+int pendingErrno();
 void setError(int16_t code);
 // errno of a failed call on path to its DOS code. ENOENT is 3 when a
 // directory on the way to the path is missing, else 2.
@@ -107,7 +110,9 @@ enum class OpenMode : uint8_t { Read, Write, ReadWrite };
 using Handle = int32_t;
 constexpr Handle noHandle = -1;
 
-// Opens an existing file. ReadWrite falls back to reading when writing is
+// Opens an existing regular file; anything else that exists (a directory, a
+// FIFO, a socket, a device) is refused with code 5 before it is opened.
+// ReadWrite falls back to reading when writing is
 // refused (a read-only file or medium), so read-only files can be viewed;
 // openedReadOnly tells which it got.
 Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly = nullptr);

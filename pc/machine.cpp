@@ -58,6 +58,7 @@ uint8_t cgaPixel(int x, int y) {
 
 void setVideoMode(uint8_t mode) {
     machine.cga.videoMode = mode;
+    machine.cga.caption.clear();
     if (mode == 4 || mode == 5) {
         machine.cga.memory.fill(0);
     } else {
@@ -202,13 +203,13 @@ void postMouse(uint8_t buttons, int16_t dx, int16_t dy) {
     m.buttons = buttons;
     m.motionX = addMickeys(m.motionX, dx);
     m.motionY = addMickeys(m.motionY, dy);
-    // 8 mickeys a column and 16 a row, as the driver counts in text mode.
+    // The pointer cell moves as the driver counts in text mode.
     int restX = machine.mickeyRestX + dx;
     int restY = machine.mickeyRestY + dy;
-    const int columns = restX / 8;
-    const int rows = restY / 16;
-    machine.mickeyRestX = static_cast<int16_t>(restX - columns * 8);
-    machine.mickeyRestY = static_cast<int16_t>(restY - rows * 16);
+    const int columns = restX / mickeysPerColumn;
+    const int rows = restY / mickeysPerRow;
+    machine.mickeyRestX = static_cast<int16_t>(restX - columns * mickeysPerColumn);
+    machine.mickeyRestY = static_cast<int16_t>(restY - rows * mickeysPerRow);
     m.column = clamp16(m.column + columns, 0, textColumns - 1);
     m.row = clamp16(m.row + rows, 0, textRows - 1);
 }
@@ -219,8 +220,8 @@ void postMouseAt(uint8_t buttons, int16_t column, int16_t row) {
     column = clamp16(column, 0, textColumns - 1);
     row = clamp16(row, 0, textRows - 1);
     if (buttons != m.buttons || column != m.column || row != m.row) m.changed = true;
-    m.motionX = addMickeys(m.motionX, (column - m.column) * 8);
-    m.motionY = addMickeys(m.motionY, (row - m.row) * 16);
+    m.motionX = addMickeys(m.motionX, (column - m.column) * mickeysPerColumn);
+    m.motionY = addMickeys(m.motionY, (row - m.row) * mickeysPerRow);
     m.buttons = buttons;
     m.column = column;
     m.row = row;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -56,6 +57,10 @@ struct CgaScreen {
     // Palette registers: the 16-colour index each pixel value 0..3 shows as.
     std::array<uint8_t, 4> palette{0, 3, 4, 7};
     bool hasEga = true;  // the adapter answers the EGA information call
+    // What the screen's highlighted entry says, in CP437, for a display too
+    // small for the 8x8 text to read (a terminal shows it as plain text on
+    // its last row); empty for none. A mode set clears it.
+    std::string caption;
 };
 
 CgaScreen& cgaScreen();
@@ -80,10 +85,20 @@ uint16_t readKeyWord();
 void flushKeyboard();
 
 // ---------------------------------------------------------------------- mouse
+// The driver's button bits.
+constexpr uint8_t leftButton = 0x01;
+constexpr uint8_t rightButton = 0x02;
+constexpr uint8_t middleButton = 0x04;
+// The driver's motion unit, the mickey: what it counts for a move of one
+// text cell, and of one pixel of the 320x200 graphics screen (either way).
+constexpr int16_t mickeysPerColumn = 8;
+constexpr int16_t mickeysPerRow = 16;
+constexpr int16_t mickeysPerPixel = 2;
+
 // The driver's state; programs reach it only through the driver calls below.
 struct MouseState {
     bool present = false;
-    uint8_t buttons = 0;   // bit 0 left, bit 1 right
+    uint8_t buttons = 0;   // leftButton, rightButton
     int16_t motionX = 0;   // mickeys since the last mouseMotion call
     int16_t motionY = 0;
     int16_t column = 39;   // pointer cell in text mode, 0-based

@@ -24,6 +24,8 @@ namespace dos = pc::dos;
 constexpr std::string_view browserTitle = "Brightleaf's PS Display";
 constexpr std::string_view selectPrompt = "Select File to Display";
 constexpr std::string_view prevDir = "[PrevDir]";
+// A file row is a blank, the base name and a blank before the type name.
+constexpr size_t fileNameWidth = 10;
 
 constexpr std::array<std::string_view, 6> moreAboveMap{
     "###..####..###..###...###......##.......####..###",
@@ -102,6 +104,19 @@ void enterDirectory(const std::string& entry) {
     keyInput.lastKey = 0;
 }
 
+// The highlighted entry in plain words, for a display where the lists are
+// too small to read (pc's CGA caption).
+std::string highlightedCaption() {
+    const bool right = browser.rightActive;
+    const int index = (right ? browser.fileTop + browser.fileRow : browser.dirTop + browser.dirRow) - 1;
+    if (index < 1 || index > (right ? fileCount() : dirCount())) return {};
+    if (!right) return cutName(pc::cp437::textFromUtf8(browser.dirEntries[index - 1]), 60);
+    const FileEntry& entry = browser.fileEntries[index - 1];
+    std::string type(kindOf(entry.type).typeName);
+    type.erase(type.find_last_not_of(' ') + 1);
+    return cutName(pc::cp437::textFromUtf8(entry.baseName), 60) + "  " + type;
+}
+
 }  // namespace
 
 void scanDirectory(const std::string& directory) {
@@ -159,10 +174,17 @@ void drawFileList() {
     setTextColours(1, 0);
     browser.fileShown = shownOf(fileCount(), browser.fileTop);
     if (fileCount() > 0) {
+        // Cut as one list, so that no two rows show the same name unless
+        // they are one name of two kinds.
+        std::vector<std::string> names;
+        names.reserve(browser.fileEntries.size());
+        for (const FileEntry& entry : browser.fileEntries) names.push_back(pc::cp437::textFromUtf8(entry.baseName));
+        const std::vector<std::string> shown = pc::cutNames(names, fileNameWidth);
         for (int r = 1; r <= visibleRows; ++r) {
             if (r <= browser.fileShown) {
-                const FileEntry& entry = browser.fileEntries[browser.fileTop + r - 2];
-                drawTextAt(136, rowTextY(r), fitted(" " + shownBaseName(entry.name, shownNameWidth), 13));
+                const size_t index = static_cast<size_t>(browser.fileTop + r - 2);
+                const FileEntry& entry = browser.fileEntries[index];
+                drawTextAt(136, rowTextY(r), fitted(" " + shown[index], 13));
                 drawTextAt(232, rowTextY(r), kindOf(entry.type).typeName);
             } else {
                 drawTextAt(128, rowTextY(r), std::string(23, ' '));
@@ -226,6 +248,7 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
 
     uint16_t key = 0;
     while (key != pc::key::Enter && key != pc::key::Esc) {
+        pc::cgaScreen().caption = highlightedCaption();
         waitForKey();
         key = keyInput.lastKey;
         if (key == pc::key::Right && !browser.rightActive && fileCount() > 0) {
@@ -296,6 +319,7 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
             }
         }
     }
+    pc::cgaScreen().caption.clear();
     if (browser.rightActive && key == pc::key::Enter) {
         const FileEntry& entry = browser.fileEntries[browser.fileTop + browser.fileRow - 2];
         if (!isEnd(entry.baseName)) selection = Selection{entry.name, entry.type};

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/cut_name.hpp"
 #include "psgallery/formats/library_file.hpp"
 
 namespace psgallery {
@@ -14,8 +15,8 @@ namespace psgallery {
 // the character-set page's title.
 constexpr size_t shownNameWidth = 11;
 // A name from the disk (CP437) cut to width keeping its start and its end
-// joined by "~", so names that differ only at their end still look apart.
-std::string cutName(const std::string& name, size_t width);
+// joined by "~", as every program cuts names.
+using pc::cutName;
 // The base name of a listed file in CP437, cut to width.
 std::string shownBaseName(std::string_view listedName, size_t width);
 

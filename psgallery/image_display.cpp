@@ -94,13 +94,6 @@ int32_t movedFirst(int32_t first, int32_t count, uint16_t key) {
 
 }  // namespace
 
-std::string cutName(const std::string& name, size_t width) {
-    if (name.size() <= width) return name;
-    if (width < 3) return name.substr(0, width);
-    const size_t end = (width - 1) / 2;
-    return name.substr(0, width - 1 - end) + "~" + name.substr(name.size() - end);
-}
-
 std::string shownBaseName(std::string_view listedName, size_t width) {
     return cutName(pc::cp437::textFromUtf8(baseNameOf(listedName)), width);
 }

@@ -9,6 +9,10 @@ KeyInput keyInput;
 
 namespace {
 
+// The mouse motion that makes one arrow key, each way.
+constexpr int16_t mickeysPerStepX = 32;
+constexpr int16_t mickeysPerStepY = 16;
+
 int16_t signOf(int value) { return static_cast<int16_t>((value > 0) - (value < 0)); }
 
 // Held buttons end when released: wait for the release without spinning,
@@ -38,11 +42,11 @@ void pollMouse() {
     int16_t dy = 0;
     pc::mouseMotion(dx, dy);
     keyInput.restX = static_cast<int16_t>(keyInput.restX + dx);
-    keyInput.stepX = signOf(keyInput.restX / 32);
-    keyInput.restX = static_cast<int16_t>(keyInput.restX - 32 * keyInput.stepX);
+    keyInput.stepX = signOf(keyInput.restX / mickeysPerStepX);
+    keyInput.restX = static_cast<int16_t>(keyInput.restX - mickeysPerStepX * keyInput.stepX);
     keyInput.restY = static_cast<int16_t>(keyInput.restY + dy);
-    keyInput.stepY = signOf(keyInput.restY / 16);
-    keyInput.restY = static_cast<int16_t>(keyInput.restY - 16 * keyInput.stepY);
+    keyInput.stepY = signOf(keyInput.restY / mickeysPerStepY);
+    keyInput.restY = static_cast<int16_t>(keyInput.restY - mickeysPerStepY * keyInput.stepY);
 }
 
 void waitForKey() {
@@ -53,10 +57,10 @@ void waitForKey() {
             in.lastKey = pc::readKeyWord();
         } else if (in.mousePresent) {
             pollMouse();
-            if (in.mouseButtons & 1) {
+            if ((in.mouseButtons & pc::leftButton) != 0) {
                 in.lastKey = pc::key::Enter;
                 awaitRelease();
-            } else if (in.mouseButtons & 2) {
+            } else if ((in.mouseButtons & pc::rightButton) != 0) {
                 in.lastKey = pc::key::Esc;
                 awaitRelease();
             } else if (in.stepX != 0 || in.stepY != 0) {

@@ -57,12 +57,15 @@ bool inScale(int16_t score) { return score >= 0 && score <= 100; }
 bool soakFile(const std::string& path, Tally& tally) {
     Evaluation evaluations[3]{};
     for (int k = 0; k < 3; ++k) {
-        const pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
+        pc::dos::Handle h = pc::dos::open(path, pc::dos::OpenMode::Read);
         if (h == pc::dos::noHandle) {
             pc::dos::takeError();
             return false;
         }
-        evaluations[k] = evaluateDocument(h, kinds[k]);
+        TextReader reader;
+        attachReader(reader, dosSource(h));
+        Sampler sampler;
+        evaluations[k] = evaluateDocument(sampler, reader, kinds[k]);
         pc::dos::close(h);
         pc::dos::takeError();
         if (evaluations[k].outcome == SampleOutcome::ReadFailed) return false;
@@ -87,9 +90,8 @@ bool soakFile(const std::string& path, Tally& tally) {
     if (listing) std::printf("%-8s %4d words %3d sentences  %s\n", outcomeName, c.words, c.sentences, path.c_str());
     if (outcome != SampleOutcome::Complete) return true;
     for (int k = 0; k < 3; ++k) {
-        const Scores& s = evaluations[k].scores;
-        if (!inScale(s.readingEaseScore) || !inScale(s.humanInterestScore) || !inScale(s.negativityScore)) {
-            fail(tally, path, "a score off the scale");
+        for (const MeasureScore& m : evaluations[k].scores.of) {
+            if (!inScale(m.score)) fail(tally, path, "a score off the scale");
         }
         const std::vector<std::string> lines = composeComment(kinds[k], evaluations[k]);
         bool fits = lines.size() <= commentRows;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr pc::ProgramInfo info{
+pc::ProgramInfo info{
     "verbomat",
     VERBOMAT_VERSION,
     "[--no-mouse] [FILE|DIR]\n"
@@ -21,17 +21,7 @@ constexpr pc::ProgramInfo info{
     "Full screen, it starts in DIR, or with FILE selected and previewed, or in\n"
     "the current folder. With --report it scores each FILE (- for standard\n"
     "input) without screens and prints a table.\n",
-    "  --no-mouse       do not ask the terminal for mouse reports (verbomat never\n"
-    "                   reads the mouse)\n"
-    "  --report         score the files and print the results; the exit status\n"
-    "                   is 0 when every file was scored and met every --min\n"
-    "  --measure M      report: only measure M: reading-ease, human-interest or\n"
-    "                   negativity (may be repeated; all three by default)\n"
-    "  --json           report: JSON Lines: one object per file and measure\n"
-    "  --comment        report: each score's comment below its row\n"
-    "  --min M=N        report: fail when a file scores below N for measure M\n"
-    "  -h, --help       show this help and exit\n"
-    "  --version        show the version and exit\n",
+    "",  // set from optionsText()
     "Keys (any other key beeps):\n"
     "  Enter         title screen: begin; menu bar: open the menu;\n"
     "                in a menu: run the item\n"
@@ -49,6 +39,35 @@ constexpr pc::ProgramInfo info{
     "  Ctrl-End                 delete the whole line\n"
     "  Enter                    change to the path: absolute, relative, or ~/...\n"
     "  Esc                      keep the current directory\n"};
+
+// The option list, with the measures' names as the table gives them.
+std::string optionsText() {
+    std::string text =
+        "  --no-mouse       do not ask the terminal for mouse reports (verbomat never\n"
+        "                   reads the mouse)\n"
+        "  --report         score the files and print the results; the exit status\n"
+        "                   is 0 when every file was scored and met every --min\n"
+        "  --measure M      report: only measure M (may be repeated; all by default):\n";
+    const std::string indent(19, ' ');
+    std::string line = indent;
+    for (const verbomat::MeasureRow& row : verbomat::measureTable) {
+        const bool last = &row == &verbomat::measureTable.back();
+        const std::string item = std::string(row.name) + (last ? "" : ",");
+        if (line.size() > indent.size() && line.size() + 1 + item.size() > 79) {
+            text += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + item;
+    }
+    text += line + "\n";
+    text +=
+        "  --json           report: JSON Lines: one object per file and measure\n"
+        "  --comment        report: each score's comment below its row\n"
+        "  --min M=N        report: fail when a file scores below N for measure M\n"
+        "  -h, --help       show this help and exit\n"
+        "  --version        show the version and exit\n";
+    return text;
+}
 
 constexpr pc::OptionSpec options[] = {{"--no-mouse", false}, {"--report", false}, {"--measure", true},
                                       {"--json", false},     {"--comment", false}, {"--min", true}};
@@ -76,6 +95,8 @@ bool startPointFor(const std::string& operand, verbomat::StartPoint& start) {
 
 int main(int argc, char** argv) {
     bool report = false;
+    const std::string optionList = optionsText();
+    info.options = optionList.c_str();
     verbomat::ReportRequest request;
     std::string reportOnly;  // the first option that needs --report
     for (pc::Argument& arg : pc::parseCommandLine(argc, argv, info, options)) {
@@ -106,7 +127,7 @@ int main(int argc, char** argv) {
         for (const verbomat::Minimum& minimum : request.minimums) {
             if (!request.measures.empty() && std::find(request.measures.begin(), request.measures.end(),
                                                        minimum.measure) == request.measures.end())
-                pc::usageError(info, "--min for " + std::string(verbomat::measureName(minimum.measure)) +
+                pc::usageError(info, "--min for " + std::string(verbomat::rowOf(minimum.measure).name) +
                                          ", a measure not asked for");
         }
         return verbomat::runReport(request, stdout, stderr);

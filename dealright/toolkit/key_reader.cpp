@@ -14,8 +14,8 @@ int pointerSideThreshold = 1;
 namespace {
 
 constexpr int32_t debounce_ms = 200;
-constexpr uint8_t leftButton = 1;
-constexpr uint8_t rightButton = 2;
+using pc::leftButton;
+using pc::rightButton;
 
 struct KeyReader {
     bool scanPending = false;  // an extended key's 0 was handed out

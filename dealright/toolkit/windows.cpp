@@ -2,6 +2,7 @@
 // written straight into text memory (or the selected virtual screen).
 #include "dealright/toolkit/toolkit.hpp"
 #include "dealright/toolkit/toolkit_state.hpp"
+#include "pc/box_drawing.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +18,8 @@ namespace {
 
 constexpr int maxTextLength = 80;
 constexpr int virtualScreens = 10;
-constexpr uint8_t shadowCharacter = 219;
-constexpr uint8_t shadowAttribute = 0x08;  // dark grey on black
+constexpr uint8_t shadowCharacter = pc::box::FullBlock;
+constexpr uint8_t shadowAttribute = pc::colour::attribute(colour::DarkGrey, colour::Black);
 
 struct SavedWindow {
     int screen = 0;  // 0 visible, 1..10 virtual
@@ -47,12 +48,17 @@ Toolkit kit;
 struct FrameChars {
     uint8_t topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
 };
+namespace box = pc::box;
 constexpr std::array<FrameChars, 5> frames{{
     {' ', ' ', ' ', ' ', ' ', ' '},
-    {218, 196, 191, 179, 192, 217},
-    {201, 205, 187, 186, 200, 188},
-    {214, 196, 183, 186, 211, 189},
-    {213, 205, 184, 179, 212, 190},
+    {box::SingleTopLeft, box::SingleHorizontal, box::SingleTopRight, box::SingleVertical, box::SingleBottomLeft,
+     box::SingleBottomRight},
+    {box::DoubleTopLeft, box::DoubleHorizontal, box::DoubleTopRight, box::DoubleVertical, box::DoubleBottomLeft,
+     box::DoubleBottomRight},
+    {box::DoubleVerticalTopLeft, box::SingleHorizontal, box::DoubleVerticalTopRight, box::DoubleVertical,
+     box::DoubleVerticalBottomLeft, box::DoubleVerticalBottomRight},
+    {box::DoubleHorizontalTopLeft, box::DoubleHorizontal, box::DoubleHorizontalTopRight, box::SingleVertical,
+     box::DoubleHorizontalBottomLeft, box::DoubleHorizontalBottomRight},
 }};
 
 pc::TextScreen& screenNumbered(int n) {
@@ -275,7 +281,7 @@ std::string realToText(double value, int decimals) {
 void createScreen(int n, int lines) {
     if (!validScreen(n) || lines < 1) return;
     pc::TextScreen screen;
-    for (auto& row : screen.cells) row.fill(pc::Cell{' ', 0x07});
+    for (auto& row : screen.cells) row.fill(pc::Cell{' ', pc::colour::attribute(colour::LightGrey, colour::Black)});
     screen.cursorColumn = 0;
     screen.cursorRow = 0;
     screen.adapter = pc::textScreen().adapter;

@@ -51,9 +51,21 @@ int rowsFor(int columns, double aspect) {
     return static_cast<int>(std::lround(columns * 3.0 / (4.0 * aspect)));
 }
 
-double scaleOf(BlockKind kind, int columns, int rows) {
-    const SubCells s = subCellsOf(kind);
-    return std::min(columns * s.across / static_cast<double>(cgaWidth), rows * s.down / static_cast<double>(cgaHeight));
+// The largest 4:3 picture in so many columns and rows, centred there.
+void fitInto(BlockLayout& layout, int columns, int rows, double aspect) {
+    const int byRows = static_cast<int>(std::floor(rows * 4.0 * aspect / 3.0 + 1e-9));
+    layout.columns = std::max(0, std::min(columns, byRows));
+    layout.rows = std::min(rows, rowsFor(layout.columns, aspect));
+    layout.originColumn = std::max(0, (columns - layout.columns) / 2);
+    layout.originRow = std::max(0, (rows - layout.rows) / 2);
+    const SubCells s = subCellsOf(layout.kind);
+    layout.gridWidth = layout.columns * s.across;
+    layout.gridHeight = layout.rows * s.down;
+    layout.reduced = layout.gridWidth < cgaWidth || layout.gridHeight < cgaHeight;
+}
+
+double scaleOf(const BlockLayout& layout) {
+    return std::min(layout.gridWidth / static_cast<double>(cgaWidth), layout.gridHeight / static_cast<double>(cgaHeight));
 }
 
 uint32_t distance(uint8_t a, uint8_t b) {
@@ -98,6 +110,7 @@ void appendColour(std::string& out, uint8_t pcColour, bool background, BlockColo
         out += background ? "48;5;" : "38;5;";
         out += std::to_string(terminal::terminalColour(pcColour, ColourDepth::Full256));
         return;
+    case BlockColours::None: return;
     case BlockColours::Ansi16:
     case BlockColours::Ansi8: {
         const int n = terminal::terminalColour(pcColour, colours == BlockColours::Ansi16 ? ColourDepth::Sixteen : ColourDepth::Eight);
@@ -113,20 +126,20 @@ BlockLayout blockLayout(BlockKind kind, const TerminalGeometry& geometry) {
     BlockLayout layout;
     layout.kind = kind;
     const double aspect = cellAspect(geometry);
-    const int byRows = static_cast<int>(std::floor(geometry.rows * 4.0 * aspect / 3.0 + 1e-9));
-    layout.columns = std::max(0, std::min(geometry.columns, byRows));
-    layout.rows = std::min(geometry.rows, rowsFor(layout.columns, aspect));
-    layout.originColumn = std::max(0, (geometry.columns - layout.columns) / 2);
-    layout.originRow = std::max(0, (geometry.rows - layout.rows) / 2);
-    const SubCells s = subCellsOf(kind);
-    layout.gridWidth = layout.columns * s.across;
-    layout.gridHeight = layout.rows * s.down;
-    layout.readable = layout.rows > 0 && scaleOf(kind, layout.columns, layout.rows) >= minimumBlockScale;
+    fitInto(layout, geometry.columns, geometry.rows, aspect);
+    if (layout.reduced && geometry.rows > 1) {
+        fitInto(layout, geometry.columns, geometry.rows - 1, aspect);
+        layout.captionRow = geometry.rows - 1;
+    }
+    layout.drawn = geometry.columns >= minimumColumns && geometry.rows >= minimumRows && layout.rows > 0;
+    BlockLayout full;
+    full.kind = kind;
     for (int columns = 1; columns <= 4 * cgaWidth; ++columns) {
         const int rows = rowsFor(columns, aspect);
-        if (scaleOf(kind, columns, rows) >= minimumBlockScale) {
-            layout.neededColumns = columns;
-            layout.neededRows = rows;
+        fitInto(full, columns, rows, aspect);
+        if (!full.reduced) {
+            layout.fullColumns = columns;
+            layout.fullRows = rows;
             break;
         }
     }
@@ -137,43 +150,33 @@ BlockLayout bestBlockLayout(const TerminalGeometry& geometry) {
     const BlockLayout half = blockLayout(BlockKind::Half, geometry);
     const BlockLayout quadrants = blockLayout(BlockKind::Quadrants, geometry);
     // Half blocks never lose a colour: they win a tie.
-    const double h = scaleOf(BlockKind::Half, half.columns, half.rows);
-    const double q = scaleOf(BlockKind::Quadrants, quadrants.columns, quadrants.rows);
-    return q > h ? quadrants : half;
+    return scaleOf(quadrants) > scaleOf(half) ? quadrants : half;
 }
 
-std::vector<BlockCell> blockCells(const Picture& picture, const BlockLayout& layout) {
+std::vector<BlockCell> blockCells(const std::vector<uint8_t>& grid, const std::array<uint8_t, 4>& colours,
+                                  const BlockLayout& layout, bool monochrome) {
     std::vector<BlockCell> cells(static_cast<size_t>(layout.columns) * static_cast<size_t>(layout.rows));
-    if (layout.gridWidth <= 0 || layout.gridHeight <= 0) return cells;
+    if (grid.size() != static_cast<size_t>(layout.gridWidth) * static_cast<size_t>(layout.gridHeight)) return cells;
     const SubCells s = subCellsOf(layout.kind);
-    // The CGA pixels each sub-cell column and row covers: at least one.
-    std::vector<std::array<int, 2>> spanX(static_cast<size_t>(layout.gridWidth));
-    std::vector<std::array<int, 2>> spanY(static_cast<size_t>(layout.gridHeight));
-    for (int g = 0; g < layout.gridWidth; ++g) {
-        const int from = g * cgaWidth / layout.gridWidth;
-        spanX[static_cast<size_t>(g)] = {from, std::max(from + 1, (g + 1) * cgaWidth / layout.gridWidth)};
-    }
-    for (int g = 0; g < layout.gridHeight; ++g) {
-        const int from = g * cgaHeight / layout.gridHeight;
-        spanY[static_cast<size_t>(g)] = {from, std::max(from + 1, (g + 1) * cgaHeight / layout.gridHeight)};
-    }
     std::array<uint8_t, 6> sub{};
     for (int row = 0; row < layout.rows; ++row) {
         for (int column = 0; column < layout.columns; ++column) {
             std::array<int, 4> cellCounts{};
+            int lit = 0;
             for (int j = 0; j < s.down; ++j) {
                 for (int i = 0; i < s.across; ++i) {
-                    const auto& xs = spanX[static_cast<size_t>(column * s.across + i)];
-                    const auto& ys = spanY[static_cast<size_t>(row * s.down + j)];
-                    std::array<int, 4> counts{};
-                    for (int y = ys[0]; y < ys[1]; ++y)
-                        for (int x = xs[0]; x < xs[1]; ++x) ++counts[picture.at(x, y)];
-                    int best = -1;
-                    for (int v = 3; v >= 0; --v)
-                        if (counts[static_cast<size_t>(v)] > 0 && (best < 0 || counts[static_cast<size_t>(v)] < counts[static_cast<size_t>(best)])) best = v;
-                    sub[static_cast<size_t>(j * s.across + i)] = static_cast<uint8_t>(best);
-                    ++cellCounts[static_cast<size_t>(best)];
+                    const size_t at = static_cast<size_t>(row * s.down + j) * static_cast<size_t>(layout.gridWidth) +
+                                      static_cast<size_t>(column * s.across + i);
+                    const uint8_t value = grid[at] & 3;
+                    sub[static_cast<size_t>(j * s.across + i)] = value;
+                    ++cellCounts[value];
+                    if (value != 0) lit |= 1 << (j * s.across + i);
                 }
+            }
+            BlockCell& cell = cells[static_cast<size_t>(row * layout.columns + column)];
+            if (monochrome) {
+                cell = BlockCell{glyphOf(layout.kind, lit), 7, 0};
+                continue;
             }
             int back = 0;
             for (int v = 1; v < 4; ++v)
@@ -182,14 +185,13 @@ std::vector<BlockCell> blockCells(const Picture& picture, const BlockLayout& lay
             for (int v = 0; v < 4; ++v)
                 if (v != back && cellCounts[static_cast<size_t>(v)] > 0 &&
                     (fore < 0 || cellCounts[static_cast<size_t>(v)] > cellCounts[static_cast<size_t>(fore)])) fore = v;
-            const uint8_t bg = picture.colours[static_cast<size_t>(back)];
-            BlockCell& cell = cells[static_cast<size_t>(row * layout.columns + column)];
+            const uint8_t bg = colours[static_cast<size_t>(back)];
             cell = BlockCell{U' ', bg, bg};
             if (fore < 0) continue;
-            const uint8_t fg = picture.colours[static_cast<size_t>(fore)];
+            const uint8_t fg = colours[static_cast<size_t>(fore)];
             int pattern = 0;
             for (int k = 0; k < s.across * s.down; ++k) {
-                const uint8_t c = picture.colours[sub[static_cast<size_t>(k)]];
+                const uint8_t c = colours[sub[static_cast<size_t>(k)]];
                 if (c == fg || (c != bg && distance(c, fg) < distance(c, bg))) pattern |= 1 << k;
             }
             // Palette registers may give two values one colour.
@@ -215,7 +217,7 @@ void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockC
             const int y = layout.originRow + row;
             if (x != cursorColumn || y != cursorRow) out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
             const bool blank = cell.glyph == U' ';
-            if (cell.background != bg || (!blank && cell.foreground != fg)) {
+            if (colours != BlockColours::None && (cell.background != bg || (!blank && cell.foreground != fg))) {
                 out += "\x1b[";
                 bool first = true;
                 if (cell.background != bg) {

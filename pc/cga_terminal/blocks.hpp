@@ -2,6 +2,7 @@
 // pattern of 2 (half blocks), 4 (quadrants) or 6 (sextants) sub-cells.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +13,9 @@ namespace pc::cga_terminal {
 
 enum class BlockKind : uint8_t { Half, Quadrants, Sextants };
 
-// How the terminal is told a colour: 24-bit, the 256-colour table, or the
-// 16 (or 8) ANSI colours.
-enum class BlockColours : uint8_t { Direct, Table256, Ansi16, Ansi8 };
+// How the terminal is told a colour: 24-bit, the 256-colour table, the 16
+// (or 8) ANSI colours, or not at all (the glyphs alone, on and off).
+enum class BlockColours : uint8_t { Direct, Table256, Ansi16, Ansi8, None };
 
 // The picture's place in the terminal, in cells, and the grid of sub-cells
 // the screen is sampled on.
@@ -26,17 +27,18 @@ struct BlockLayout {
     int originRow = 0;
     int gridWidth = 0;  // sub-cells
     int gridHeight = 0;
-    bool readable = false;  // large enough for the 8x8 text
-    int neededColumns = 0;  // the smallest terminal that is
-    int neededRows = 0;
+    bool drawn = false;    // the terminal has the minimum size or more
+    bool reduced = false;  // fewer sub-cells than the CGA screen has pixels
+    // A reduced picture leaves the terminal's last row to a line of plain
+    // text (the screen's caption, the size that shows every pixel); -1 none.
+    int captionRow = -1;
+    int fullColumns = 0;  // the smallest terminal that shows every pixel
+    int fullRows = 0;
 };
-
-// Sub-cells per CGA pixel below which the 8x8 text no longer reads.
-constexpr double minimumBlockScale = 0.75;
 
 // The largest 4:3 picture of that kind the terminal holds.
 BlockLayout blockLayout(BlockKind kind, const TerminalGeometry& geometry);
-// Half blocks or quadrants, whichever draws larger.
+// Half blocks or quadrants, whichever has more sub-cells per pixel.
 BlockLayout bestBlockLayout(const TerminalGeometry& geometry);
 
 struct BlockCell {
@@ -46,10 +48,12 @@ struct BlockCell {
     bool operator==(const BlockCell&) const = default;
 };
 
-// The cells of the picture, row by row. A sub-cell shows the colour rarest
-// among the CGA pixels it covers, so thin strokes survive a reduction; a
-// cell with more than two colours keeps its two commonest.
-std::vector<BlockCell> blockCells(const Picture& picture, const BlockLayout& layout);
+// The cells of the picture, row by row, from its pixel values on the grid
+// of sub-cells (reducedPixels). A cell with more than two colours keeps its
+// two commonest. Without colours (a two-level picture, BlockColours::None)
+// the glyph shows the sub-cells that are on, foreground 7 on background 0.
+std::vector<BlockCell> blockCells(const std::vector<uint8_t>& grid, const std::array<uint8_t, 4>& colours,
+                                  const BlockLayout& layout, bool monochrome);
 
 // The cells that differ from those shown before (all when before is empty),
 // each as cursor moves, colours and glyphs.

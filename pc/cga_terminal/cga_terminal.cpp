@@ -17,13 +17,21 @@
 
 #include "pc/backend.hpp"
 #include "pc/cga_terminal/images.hpp"
+#include "pc/command_line.hpp"
 #include "pc/cga_terminal/probe.hpp"
+#include "pc/cp437.hpp"
+#include "pc/keys.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/capabilities.hpp"
+#include "pc/terminal/colours.hpp"
 #include "pc/terminal/input.hpp"
 #include "pc/terminal/resize.hpp"
 #include "pc/terminal/signals.hpp"
 #include "pc/terminal/waiting.hpp"
+
+// From term.h, whose capability macros (buttons, lines, ...) would clash
+// with the names of this file.
+extern "C" int tputs(const char* str, int affcnt, int (*putc)(int));
 
 namespace pc::cga_terminal {
 
@@ -46,6 +54,22 @@ std::string cursorTo(int column, int row) {
 
 extern const WaitHooks waitHooks;
 
+// A terminfo string as the bytes to send: tputs works its padding ($<50>)
+// out into what the line needs, never leaving it as text.
+std::string sendable(const char* name) {
+    const std::string raw = capability(name);
+    if (raw.empty()) return raw;
+    static std::string* target = nullptr;
+    std::string out;
+    target = &out;
+    tputs(raw.c_str(), 1, [](int c) {
+        target->push_back(static_cast<char>(c));
+        return c;
+    });
+    target = nullptr;
+    return out;
+}
+
 class CgaTerminalBackend final : public Backend {
 public:
     Drawing drawing = Drawing::Blocks;
@@ -62,7 +86,9 @@ public:
     // What the terminal shows.
     bool shownValid = false;
     bool noticeShown = false;
+    bool everShown = false;  // a picture of the program's has been drawn
     CgaScreen shownScreen;
+    std::string shownCaption;
     std::vector<BlockCell> shownCells;
     std::vector<uint8_t> shownImage;
     std::array<uint8_t, 4> shownColours{};
@@ -75,49 +101,84 @@ public:
     double restX = 0.0;  // mickeys not yet posted
     double restY = 0.0;
 
-    bool readable() const { return drawing == Drawing::Blocks ? blocks.readable : image.readable; }
+    bool drawn() const { return drawing == Drawing::Blocks ? blocks.drawn : image.drawn; }
+    bool monochrome() const { return drawing == Drawing::Blocks && colours == BlockColours::None; }
+    int captionRow() const { return drawing == Drawing::Blocks ? blocks.captionRow : image.captionRow; }
+
+    // The plain line under a reduced picture: the screen's caption, and at
+    // the right, where it fits, the size that would show every pixel.
+    std::string captionLine() const {
+        const int width = geometry.columns - 1;  // the last cell would wrap
+        if (captionRow() < 0 || width <= 0) return {};
+        std::string caption = cgaScreen().caption.substr(0, static_cast<size_t>(width));
+        const int fullColumns = drawing == Drawing::Blocks ? blocks.fullColumns : image.fullColumns;
+        const int fullRows = drawing == Drawing::Blocks ? blocks.fullRows : image.fullRows;
+        const std::string hint = "every pixel at " + std::to_string(fullColumns) + "x" + std::to_string(fullRows);
+        const int gap = caption.empty() ? 0 : 3;
+        if (static_cast<int>(caption.size() + hint.size()) + gap <= width)
+            caption += std::string(static_cast<size_t>(width) - caption.size() - hint.size(), ' ') + hint;
+        else
+            caption.resize(static_cast<size_t>(width), ' ');
+        return cp437::textToUtf8(caption);
+    }
 
     void present() override {
         if (!terminalTaken()) return;
-        if (!readable()) {
+        if (!drawn()) {
             showNotice();
             return;
         }
         const CgaScreen& cga = cgaScreen();
-        if (shownValid && cga.videoMode == shownScreen.videoMode && cga.palette == shownScreen.palette &&
-            cga.memory == shownScreen.memory)
-            return;
+        // The first frame is the program's first picture, not the blank
+        // screen before it.
+        if (!everShown && cga.videoMode != 4 && cga.videoMode != 5) return;
+        const bool same = shownValid && cga.videoMode == shownScreen.videoMode && cga.palette == shownScreen.palette &&
+                          cga.memory == shownScreen.memory;
+        const std::string line = captionLine();
+        if (same && line == shownCaption) return;
         shownScreen = cga;
-        const Picture picture = pictureOfScreen();
         std::string out = frameBegin;
-        if (!shownValid) out += "\x1b[0m" + (drawing == Drawing::Kitty ? std::string(kittyDeleteAll) : std::string()) + clear;
-        switch (drawing) {
-        case Drawing::Blocks: {
-            std::vector<BlockCell> cells = blockCells(picture, blocks);
-            if (!shownValid) {
-                shownCells.clear();
-                // Cleared in the background colour, the screen's commonest.
-                if (erasesInColour) {
-                    clearInColour(picture.colours[0], colours, clear, out);
-                    shownCells.assign(cells.size(), BlockCell{U' ', picture.colours[0], picture.colours[0]});
-                }
+        if (!shownValid) {
+            if (!monochrome()) out += "\x1b[0m";
+            if (drawing == Drawing::Kitty) out += kittyDeleteAll;
+            out += clear;
+        }
+        if (!same) {
+            Picture picture = pictureOfScreen();
+            if (monochrome()) picture = twoLevelPicture(picture);
+            switch (drawing) {
+            case Drawing::Blocks: drawBlocks(picture, out); break;
+            case Drawing::Sixel: drawSixel(picture, out); break;
+            case Drawing::Kitty: drawKitty(picture, out); break;
             }
-            writeBlockCells(cells, shownCells, blocks, colours, out);
-            shownCells = std::move(cells);
-            break;
         }
-        case Drawing::Sixel: drawSixel(picture, out); break;
-        case Drawing::Kitty: drawKitty(picture, out); break;
-        }
+        if (captionRow() >= 0 && (line != shownCaption || !shownValid)) out += cursorTo(0, captionRow()) + line;
         out += frameEnd;
         writeAll(out);
         shownValid = true;
+        everShown = true;
+        shownCaption = line;
+    }
+
+    void drawBlocks(const Picture& picture, std::string& out) {
+        std::vector<BlockCell> cells =
+            blockCells(reducedPixels(picture, blocks.gridWidth, blocks.gridHeight), picture.colours, blocks, monochrome());
+        if (!shownValid) {
+            shownCells.clear();
+            // Cleared in the background colour, the screen's commonest.
+            if (erasesInColour && !monochrome()) {
+                clearInColour(picture.colours[0], colours, clear, out);
+                shownCells.assign(cells.size(), BlockCell{U' ', picture.colours[0], picture.colours[0]});
+            }
+        }
+        writeBlockCells(cells, shownCells, blocks, colours, out);
+        shownCells = std::move(cells);
     }
 
     // Sends the bands of cell rows whose pixels changed, each from the top
     // of its first cell row.
     void drawSixel(const Picture& picture, std::string& out) {
-        std::vector<uint8_t> pixels = scaledPixels(picture, image.width, image.height);
+        std::vector<uint8_t> pixels = reducedPixels(picture, image.width, image.height);
         const bool all = !shownValid || shownImage.size() != pixels.size() || shownColours != picture.colours ||
                          geometry.cellHeight <= 0;
         const int cellHeight = geometry.cellHeight > 0 ? geometry.cellHeight : image.height;
@@ -149,7 +210,7 @@ public:
     }
 
     void drawKitty(const Picture& picture, std::string& out) {
-        const std::vector<uint8_t> pixels = scaledPixels(picture, image.width, image.height);
+        const std::vector<uint8_t> pixels = reducedPixels(picture, image.width, image.height);
         out += kittyDeleteAll;
         out += cursorTo(image.originColumn, image.originRow);
         encodeKitty(pixels, image.width, image.height, picture.colours, 1, out);
@@ -159,18 +220,14 @@ public:
         if (noticeShown) return;
         noticeShown = true;
         shownValid = false;
-        const int needColumns = drawing == Drawing::Blocks ? blocks.neededColumns : image.neededColumns;
-        const int needRows = drawing == Drawing::Blocks ? blocks.neededRows : image.neededRows;
-        const std::string lines[] = {
-            "This program needs a terminal of at least " + std::to_string(needColumns) + " columns and " +
-                std::to_string(needRows) + " rows.",
-            "This one has " + std::to_string(geometry.columns) + " columns and " + std::to_string(geometry.rows) +
-                " rows: please enlarge it or choose a smaller font."};
-        std::string out = std::string(frameBegin) + "\x1b[0m";
+        shownCaption.clear();
+        const std::vector<std::string> lines =
+            smallTerminalNotice({geometry.columns, geometry.rows}, {minimumColumns, minimumRows});
+        std::string out = frameBegin;
+        if (!monochrome()) out += "\x1b[0m";
         if (drawing == Drawing::Kitty) out += kittyDeleteAll;
         out += clear;
-        for (int i = 0; i < 2 && i < geometry.rows; ++i)
-            out += cursorTo(0, i) + lines[i].substr(0, static_cast<size_t>(std::max(geometry.columns, 0)));
+        for (size_t i = 0; i < lines.size(); ++i) out += cursorTo(0, static_cast<int>(i)) + lines[i];
         out += frameEnd;
         writeAll(out);
     }
@@ -192,10 +249,10 @@ public:
     std::string leaveSequence() const {
         std::string out = mouse ? mouseReportsOff : "";
         if (drawing == Drawing::Kitty) out += kittyDeleteAll;
-        out += "\x1b[0m";
-        const std::string normal = capability("cnorm");
+        if (!monochrome()) out += "\x1b[0m";
+        const std::string normal = sendable("cnorm");
         out += normal.empty() ? "\x1b[?25h" : normal;
-        const std::string rmcup = capability("rmcup");
+        const std::string rmcup = sendable("rmcup");
         out += rmcup.empty() ? "\x1b[?1049l" : rmcup;
         return out;
     }
@@ -255,8 +312,14 @@ public:
     bool post() {
         std::vector<InputEvent>& events = input.events;
         // While the notice asks for a larger terminal the program is not
-        // seen, so it is not steered blind either.
-        if (!readable()) events.clear();
+        // seen, so it is not steered blind either; q and Esc end it there.
+        if (!drawn()) {
+            for (const InputEvent& e : events)
+                if (e.kind == InputEvent::Kind::Key &&
+                    (e.keyWord == pc::key::Esc || (e.keyWord & 0xFF) == 'q' || (e.keyWord & 0xFF) == 'Q'))
+                    pc::exitProgram(0);
+            events.clear();
+        }
         bool any = false;
         for (const InputEvent& e : events) {
             if (e.kind == InputEvent::Kind::Key) {
@@ -295,13 +358,15 @@ const WaitHooks waitHooks{[] { return theBackend.post(); }, [] { theBackend.full
                           [] { endAsHangUp(restoreAtExit); }};
 
 BlockColours blockColoursOfTerminal() {
+    const char* noColour = std::getenv("NO_COLOR");
+    const int colours = tigetnum("colors");
+    if (depthFor(colours, noColour != nullptr && *noColour != '\0') == ColourDepth::Monochrome)
+        return BlockColours::None;
     const char* colourTerm = std::getenv("COLORTERM");
     if (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0))
         return BlockColours::Direct;
-    const int colours = tigetnum("colors");
     if (colours >= 256) return BlockColours::Table256;
-    if (colours >= 16) return BlockColours::Ansi16;
-    return colours > 0 ? BlockColours::Ansi8 : BlockColours::Table256;
+    return colours >= 16 ? BlockColours::Ansi16 : BlockColours::Ansi8;
 }
 
 }  // namespace
@@ -324,12 +389,19 @@ bool start(const Options& options, std::string* error) {
     if (terminalTaken()) return true;
     const HeldSignals held;
     chooseUtf8Locale();
-    // Without a description the common sequences serve; a terminal that
-    // cannot place its cursor cannot show the screen.
-    const bool described = loadTerminalDescription(nullptr);
-    if (described && capability("cup").empty()) return refuse("this terminal cannot address its cursor");
+    // A terminal of a type without a description, or one that cannot
+    // place its cursor, cannot show the screen.
+    static std::string why;
     const char* term = std::getenv("TERM");
-    if (term != nullptr && std::strcmp(term, "dumb") == 0) return refuse("this terminal cannot address its cursor");
+    const std::string type = "'" + escapeControls(term != nullptr ? term : "") + "'";
+    if (!loadTerminalDescription(nullptr)) {
+        why = "the terminal type " + type + " has no terminfo description; run it in a terminal such as xterm";
+        return refuse(why.c_str());
+    }
+    if (capability("cup").empty()) {
+        why = "the terminal " + type + " cannot move the cursor; run it in a terminal such as xterm";
+        return refuse(why.c_str());
+    }
 
     termios shellModes{};
     if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return refuse("cannot read the terminal's modes");
@@ -350,14 +422,14 @@ bool start(const Options& options, std::string* error) {
                                 : Drawing::Blocks;
     t.probedCellWidth = answers.cellWidth;
     t.probedCellHeight = answers.cellHeight;
-    t.colours = described ? blockColoursOfTerminal() : BlockColours::Table256;
+    t.colours = blockColoursOfTerminal();
     t.mouse = options.mouse;
-    const std::string clear = described ? capability("clear") : std::string();
+    const std::string clear = sendable("clear");
     if (!clear.empty()) t.clear = clear;
-    t.erasesInColour = described && capabilityFlag("bce");
+    t.erasesInColour = capabilityFlag("bce");
 
-    const std::string smcup = described ? capability("smcup") : std::string();
-    const std::string civis = described ? capability("civis") : std::string();
+    const std::string smcup = sendable("smcup");
+    const std::string civis = sendable("civis");
     std::string enter = (smcup.empty() ? std::string("\x1b[?1049h") : smcup) + (civis.empty() ? "\x1b[?25l" : civis);
     if (t.mouse) enter += mouseReportsOn;
     // A sequence cut off half-way is cancelled before the way back.

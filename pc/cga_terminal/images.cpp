@@ -35,19 +35,28 @@ ImageLayout imageLayout(ImageProtocol protocol, const TerminalGeometry& geometry
     ImageLayout layout;
     const int cellWidth = imageCellWidth(geometry);
     const int cellHeight = imageCellHeight(geometry);
-    const int freeRows = protocol == ImageProtocol::Sixel ? 1 : 0;
     const int availableWidth = geometry.columns * cellWidth;
-    const int availableHeight = std::max(0, geometry.rows - freeRows) * cellHeight;
-    layout.width = std::min(availableWidth, availableHeight * 4 / 3);
-    layout.height = layout.width * 3 / 4;
-    layout.columns = (layout.width + cellWidth - 1) / cellWidth;
-    layout.rows = (layout.height + cellHeight - 1) / cellHeight;
-    layout.originColumn = std::max(0, (geometry.columns - layout.columns) / 2);
-    layout.originRow = std::max(0, (geometry.rows - freeRows - layout.rows) / 2);
     // Every CGA pixel kept, at the screen's 4:3: 320 x 240 pixels at least.
-    layout.readable = layout.width >= cgaWidth && layout.height >= cgaWidth * 3 / 4;
-    layout.neededColumns = (cgaWidth + cellWidth - 1) / cellWidth;
-    layout.neededRows = (cgaWidth * 3 / 4 + cellHeight - 1) / cellHeight + freeRows;
+    layout.fullColumns = (cgaWidth + cellWidth - 1) / cellWidth;
+    auto fit = [&](int freeRows) {
+        const int availableHeight = std::max(0, geometry.rows - freeRows) * cellHeight;
+        layout.width = std::min(availableWidth, availableHeight * 4 / 3);
+        layout.height = layout.width * 3 / 4;
+        layout.columns = (layout.width + cellWidth - 1) / cellWidth;
+        layout.rows = (layout.height + cellHeight - 1) / cellHeight;
+        layout.originColumn = std::max(0, (geometry.columns - layout.columns) / 2);
+        layout.originRow = std::max(0, (geometry.rows - freeRows - layout.rows) / 2);
+        layout.reduced = layout.width < cgaWidth;
+    };
+    // Sixel's free row takes the caption; kitty gives one up for it.
+    const int freeRows = protocol == ImageProtocol::Sixel ? 1 : 0;
+    layout.fullRows = (cgaWidth * 3 / 4 + cellHeight - 1) / cellHeight + freeRows;
+    fit(freeRows);
+    if (layout.reduced && geometry.rows > 1) {
+        if (freeRows == 0) fit(1);
+        layout.captionRow = geometry.rows - 1;
+    }
+    layout.drawn = layout.width > 0 && (!layout.reduced || (geometry.columns >= minimumColumns && geometry.rows >= minimumRows));
     return layout;
 }
 

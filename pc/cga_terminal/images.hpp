@@ -1,6 +1,6 @@
 // The picture as an image the terminal draws itself: sixel (libsixel
 // encodes) or the kitty graphics protocol (RGB, zlib, base64). Both take
-// the scaled pixel values of scaledPixels and the four PC colours.
+// the pixel values of reducedPixels and the four PC colours.
 #pragma once
 
 #include <array>
@@ -16,7 +16,8 @@ enum class ImageProtocol : uint8_t { Sixel, Kitty };
 
 // The largest 4:3 image, in pixels, that fits the terminal (one row kept
 // free below a sixel image, which would scroll the screen otherwise), and
-// where it goes. Too small when it cannot show every CGA pixel.
+// where it goes. An image of fewer pixels than the CGA screen is reduced,
+// and the last row is left to a line of plain text, as with blocks.
 struct ImageLayout {
     int width = 0;
     int height = 0;
@@ -24,9 +25,11 @@ struct ImageLayout {
     int originRow = 0;
     int columns = 0;  // cells it covers
     int rows = 0;
-    bool readable = false;
-    int neededColumns = 0;
-    int neededRows = 0;
+    bool drawn = false;  // the minimum size, or every pixel shown
+    bool reduced = false;
+    int captionRow = -1;
+    int fullColumns = 0;  // the smallest terminal that shows every pixel
+    int fullRows = 0;
 };
 
 ImageLayout imageLayout(ImageProtocol protocol, const TerminalGeometry& geometry);

@@ -374,7 +374,7 @@ uint8_t valueOfRgb(uint32_t rgb) {
 // screen scaled to it by nearest neighbour.
 void expectImage(const Screen& s, const Case& c, bool secondPage) {
     const ImageLayout layout = imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
-    ASSERT_TRUE(layout.readable);
+    ASSERT_FALSE(layout.reduced);
     const int cellHeight = geometryOf(c).cellHeight;
     std::vector<int> canvas(static_cast<size_t>(layout.width * layout.height), -1);
     const auto& images = c.kind == Kind::Kitty ? s.kitty : s.sixels;
@@ -401,7 +401,7 @@ void expectImage(const Screen& s, const Case& c, bool secondPage) {
 // pixel; a cell whose pixels hold more than two colours shows two of them.
 void expectBlocks(const Screen& s, const Case& c, bool secondPage) {
     const BlockLayout layout = c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c)) : bestBlockLayout(geometryOf(c));
-    ASSERT_TRUE(layout.readable);
+    ASSERT_FALSE(layout.reduced);
     const int across = layout.gridWidth / layout.columns;
     const int down = layout.gridHeight / layout.rows;
     int wrong = 0;
@@ -444,6 +444,10 @@ TEST_P(CgaTerminal, DrawsThenSendsOnlyChangesThenRestores) {
     session.played = session.out.size();
     EXPECT_TRUE(screen.altScreen);
     const bool image = (c.kind == Kind::Kitty || c.kind == Kind::Sixel) && c.blocks == nullptr;
+    // One frame, the program's picture: no blank image or screen before it.
+    size_t frames = 0;
+    for (size_t at = session.out.find("\x1b[?2026h"); at != std::string::npos; at = session.out.find("\x1b[?2026h", at + 1)) ++frames;
+    EXPECT_EQ(frames, 1u);
     if (image) expectImage(screen, c, false);
     else expectBlocks(screen, c, false);
     const size_t firstFrame = session.out.size();
@@ -539,23 +543,103 @@ TEST(CgaTerminalProbe, RepliesAreSortedFromTypedKeys) {
     }
 }
 
-TEST(CgaTerminalLayout, SmallTerminalsGetTheNoticeWithTheSizeNeeded) {
-    // 80 x 24 holds no readable 320 x 200 screen in blocks.
-    const BlockLayout small = bestBlockLayout(TerminalGeometry{80, 24, 0, 0});
-    EXPECT_FALSE(small.readable);
-    const BlockLayout needed = bestBlockLayout(TerminalGeometry{small.neededColumns, small.neededRows, 0, 0});
-    EXPECT_TRUE(needed.readable);
-    EXPECT_FALSE(bestBlockLayout(TerminalGeometry{small.neededColumns - 1, small.neededRows, 0, 0}).readable);
+TEST(CgaTerminalLayout, EverySizeFrom80x24UpDrawsAndNamesTheSizeForEveryPixel) {
+    for (const BlockKind kind : {BlockKind::Half, BlockKind::Quadrants, BlockKind::Sextants}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        // 80 x 24 is drawn, reduced, with the last row for the caption.
+        const BlockLayout small = blockLayout(kind, TerminalGeometry{80, 24, 0, 0});
+        EXPECT_TRUE(small.drawn);
+        EXPECT_TRUE(small.reduced);
+        EXPECT_EQ(small.captionRow, 23);
+        EXPECT_LE(small.originRow + small.rows, 23);
+        EXPECT_FALSE(blockLayout(kind, TerminalGeometry{79, 24, 0, 0}).drawn);
+        EXPECT_FALSE(blockLayout(kind, TerminalGeometry{80, 23, 0, 0}).drawn);
+        // The size it names shows every pixel, on all the rows; one column less does not.
+        const BlockLayout full = blockLayout(kind, TerminalGeometry{small.fullColumns, small.fullRows, 0, 0});
+        EXPECT_FALSE(full.reduced);
+        EXPECT_EQ(full.captionRow, -1);
+        EXPECT_TRUE(blockLayout(kind, TerminalGeometry{small.fullColumns - 1, small.fullRows, 0, 0}).reduced);
+    }
     // Centred, 4:3 with cells twice as tall as wide.
     const BlockLayout wide = blockLayout(BlockKind::Quadrants, TerminalGeometry{300, 100, 0, 0});
     EXPECT_EQ(wide.rows, 100);
     EXPECT_EQ(wide.columns, 266);
     EXPECT_EQ(wide.originColumn, 17);
-    // An image needs every CGA pixel: 320 x 240 and, for sixel, a row below.
+    // An image shows every CGA pixel from 320 x 240 up (for sixel, a row below).
     const ImageLayout image = imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 16, 8, 16});
-    EXPECT_TRUE(image.readable);
+    EXPECT_TRUE(image.drawn);
+    EXPECT_FALSE(image.reduced);
     EXPECT_EQ(image.width, 320);
-    EXPECT_FALSE(imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 15, 8, 16}).readable);
+    // Smaller and under 80 x 24: the notice. At 80 x 24, reduced, the free row takes the caption.
+    EXPECT_FALSE(imageLayout(ImageProtocol::Sixel, TerminalGeometry{40, 15, 8, 16}).drawn);
+    const ImageLayout tiny = imageLayout(ImageProtocol::Kitty, TerminalGeometry{80, 24, 3, 6});
+    EXPECT_TRUE(tiny.drawn);
+    EXPECT_TRUE(tiny.reduced);
+    EXPECT_EQ(tiny.captionRow, 23);
+    EXPECT_EQ(tiny.fullColumns, 107);
+}
+
+TEST(CgaTerminalReduction, OnePixelLinesStayAndAreasKeepTheirColour) {
+    // Cyan on black: a one-pixel frame, a one-pixel diagonal, and a red
+    // block of 40 x 40.
+    Picture picture;
+    picture.colours = {0, 3, 4, 7};
+    for (int x = 0; x < pc::cgaWidth; ++x) {
+        picture.pixels[static_cast<size_t>(x)] = 1;
+        picture.pixels[static_cast<size_t>(199 * pc::cgaWidth + x)] = 1;
+    }
+    for (int y = 0; y < pc::cgaHeight; ++y) {
+        picture.pixels[static_cast<size_t>(y * pc::cgaWidth)] = 1;
+        picture.pixels[static_cast<size_t>(y * pc::cgaWidth + 319)] = 1;
+        picture.pixels[static_cast<size_t>(y * pc::cgaWidth + 60 + y / 2)] = 1;
+    }
+    for (int y = 100; y < 140; ++y)
+        for (int x = 200; x < 240; ++x) picture.pixels[static_cast<size_t>(y * pc::cgaWidth + x)] = 2;
+    for (const std::pair<int, int>& size : {std::pair{128, 46}, std::pair{61, 46}, std::pair{240, 90}}) {
+        const int width = size.first;
+        const int height = size.second;
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::vector<uint8_t> grid = reducedPixels(picture, width, height);
+        auto at = [&](int x, int y) { return grid[static_cast<size_t>(y * width + x)]; };
+        for (int x = 0; x < width; ++x) {
+            EXPECT_EQ(at(x, 0), 1) << "top line at " << x;
+            EXPECT_EQ(at(x, height - 1), 1) << "bottom line at " << x;
+        }
+        // Every grid row the diagonal crosses shows it.
+        for (int y = 1; y < height - 1; ++y) {
+            int lit = 0;
+            for (int x = 1; x < width / 2; ++x) lit += at(x, y) == 1;
+            EXPECT_GE(lit, 1) << "the diagonal at row " << y;
+            EXPECT_LE(lit, 3) << "the diagonal at row " << y;
+        }
+        // The block's inside is red, the black beside it black.
+        EXPECT_EQ(at(220 * width / 320, 120 * height / 200), 2);
+        EXPECT_EQ(at(280 * width / 320, 120 * height / 200), 0);
+    }
+    // On a grid with a point for every pixel, nearest neighbour.
+    EXPECT_EQ(reducedPixels(picture, 640, 400)[static_cast<size_t>(2 * 640 + 121)], picture.at(60, 1));
+}
+
+TEST(CgaTerminalReduction, WithoutColoursTheSplitThatKeepsTheLines) {
+    // The browser's lists (cyan on black) and its highlight and panels
+    // (red on white): cyan and white on, black and red off.
+    Picture picture;
+    picture.colours = {0, 3, 4, 7};
+    for (int y = 0; y < pc::cgaHeight; ++y)
+        for (int x = 0; x < pc::cgaWidth; ++x) {
+            const bool panel = y >= 100;
+            const bool stroke = x % 4 == 1 && y % 8 < 6;
+            picture.pixels[static_cast<size_t>(y * pc::cgaWidth + x)] = panel ? (stroke ? 2 : 3) : (stroke ? 1 : 0);
+        }
+    const Picture two = twoLevelPicture(picture);
+    EXPECT_EQ(two.at(0, 0), 0);   // black
+    EXPECT_EQ(two.at(1, 0), 1);   // cyan
+    EXPECT_EQ(two.at(1, 100), 0); // red
+    EXPECT_EQ(two.at(0, 100), 1); // white
+    // Two values one colour: nothing to keep apart, all off.
+    Picture flat = picture;
+    flat.colours = {0, 0, 0, 0};
+    EXPECT_EQ(twoLevelPicture(flat).pixels, Picture{}.pixels);
 }
 
 }  // namespace
@@ -590,6 +674,254 @@ TEST(CgaTerminalSignals, EndingSignalRestoresTheTerminal) {
         termios after{};
         ASSERT_EQ(tcgetattr(session.master, &after), 0);
         EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO) << "the shell's modes back";
+        close(session.master);
+        close(mouseReport[0]);
+        close(mouseReport[1]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// psgallery's browser and a picture page, as the block drawings show them at
+// the sizes terminals open with, against golden sub-cell images (PGM, one
+// grey level per pixel value; UPDATE_GOLDEN=1 writes them anew, and a
+// mismatch leaves the actual image in the temporary directory).
+struct SizeCase {
+    const char* name;
+    const char* blocks;
+    unsigned short columns, rows;
+    const char* term = "xterm-256color";
+    bool noColour = false;
+};
+
+std::vector<uint8_t> readPgm(const std::string& path, int& width, int& height) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return out;
+    int maximum = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &width, &height, &maximum) == 3 && std::fgetc(f) != EOF) {
+        out.resize(static_cast<size_t>(width * height));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
+    std::fclose(f);
+    return out;
+}
+
+bool writePgm(const std::string& path, const std::vector<uint8_t>& grey, int width, int height) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fprintf(f, "P5\n%d %d\n255\n", width, height);
+    const bool ok = std::fwrite(grey.data(), 1, grey.size(), f) == grey.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// A screen of the PGM's grey levels 0, 85, 170, 255 as pixel values.
+void loadScreen(const char* name) {
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> grey = readPgm(std::string(CGA_SCREENS_DIR) + name, width, height);
+    if (width != pc::cgaWidth || height != pc::cgaHeight || grey.size() != static_cast<size_t>(width * height)) _exit(5);
+    pc::CgaScreen& cga = pc::cgaScreen();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t& byte = cga.memory[pc::cgaRowStart(y) + x / 4];
+            const int shift = 6 - 2 * (x % 4);
+            byte = static_cast<uint8_t>((byte & ~(3 << shift)) | ((grey[static_cast<size_t>(y * width + x)] / 85) << shift));
+        }
+}
+
+// The child: a pause before anything is drawn, the browser with its
+// highlighted entry as the caption, 'n' the picture page (a second 'n'
+// changes nothing), Esc to end.
+[[noreturn]] void runSizeChild(const SizeCase& c) {
+    setenv("TERM", c.term, 1);
+    unsetenv("COLORTERM");
+    if (c.noColour) setenv("NO_COLOR", "1", 1);
+    else unsetenv("NO_COLOR");
+    Options options;
+    options.blocks = blockKindNamed(c.blocks);
+    options.mouse = false;
+    std::string error;
+    if (!start(options, &error)) _exit(3);
+    pc::pause(200);
+    pc::setVideoMode(4);
+    loadScreen("browser.pgm");
+    pc::cgaScreen().caption = "ANIMALS/";
+    for (;;) {
+        const uint16_t key = pc::readKeyWord();
+        if (key == pc::key::Esc) pc::exitProgram(0);
+        pc::cgaScreen().caption.clear();
+        loadScreen("picture_page.pgm");
+    }
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Bytes that come within ms, for output that must not come.
+std::string quiet(Session& session, int ms) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd fd{session.master, POLLIN, 0};
+        if (poll(&fd, 1, 50) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(session.master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    session.out += out;
+    return out;
+}
+
+std::string rowText(const Screen& s, int row) {
+    std::string out;
+    for (int x = 0; x < s.columns; ++x) {
+        const char32_t g = s.cells[static_cast<size_t>(row * s.columns + x)].glyph;
+        out += g < 0x80 ? static_cast<char>(g) : '#';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The whole frame: the picture's sub-cells against the golden, the caption
+// row's text, and nothing anywhere else.
+void expectFrame(const Screen& s, const SizeCase& c, const char* screen, const std::string& caption) {
+    const BlockLayout layout = blockLayout(*blockKindNamed(c.blocks), TerminalGeometry{c.columns, c.rows, 8, 16});
+    ASSERT_TRUE(layout.drawn);
+    const int across = layout.gridWidth / layout.columns;
+    const int down = layout.gridHeight / layout.rows;
+    std::vector<uint8_t> grey(static_cast<size_t>(layout.gridWidth * layout.gridHeight));
+    for (int row = 0; row < s.rows; ++row)
+        for (int column = 0; column < s.columns; ++column) {
+            const Screen::Cell& cell = s.cells[static_cast<size_t>(row * s.columns + column)];
+            const int pr = row - layout.originRow;
+            const int pcol = column - layout.originColumn;
+            if (pr < 0 || pr >= layout.rows || pcol < 0 || pcol >= layout.columns) {
+                if (row != layout.captionRow) {
+                    EXPECT_EQ(cell.glyph, U' ') << "outside the picture at " << column << "," << row;
+                }
+                continue;
+            }
+            const int bits = blockPattern(layout.kind, cell.glyph);
+            ASSERT_GE(bits, 0) << "not a block glyph at " << column << "," << row;
+            for (int k = 0; k < across * down; ++k) {
+                const uint8_t value = valueOfRgb((bits >> k) & 1 ? cell.fg : cell.bg);
+                grey[static_cast<size_t>((pr * down + k / across) * layout.gridWidth + pcol * across + k % across)] =
+                    static_cast<uint8_t>(value * 85);
+            }
+        }
+    const std::string name = std::string(c.name) + "_" + screen + ".pgm";
+    const std::string path = std::string(CGA_GOLDEN_DIR) + name;
+    if (std::getenv("UPDATE_GOLDEN") != nullptr) {
+        EXPECT_TRUE(writePgm(path, grey, layout.gridWidth, layout.gridHeight));
+    } else {
+        int width = 0;
+        int height = 0;
+        const std::vector<uint8_t> expected = readPgm(path, width, height);
+        if (expected != grey || width != layout.gridWidth || height != layout.gridHeight) {
+            const std::string kept = testing::TempDir() + "cga-actual-" + name;
+            writePgm(kept, grey, layout.gridWidth, layout.gridHeight);
+            ADD_FAILURE() << "the frame differs from " << path << "; actual written to " << kept;
+        }
+    }
+    // The caption row: the highlighted entry and the size for every pixel.
+    if (!layout.reduced) {
+        EXPECT_EQ(layout.captionRow, -1);
+        return;
+    }
+    ASSERT_EQ(layout.captionRow, c.rows - 1);
+    const std::string hint = "every pixel at " + std::to_string(layout.fullColumns) + "x" + std::to_string(layout.fullRows);
+    const std::string line = rowText(s, layout.captionRow);
+    EXPECT_EQ(line.substr(0, caption.size()), caption);
+    EXPECT_EQ(line.substr(line.size() - hint.size()), hint);
+    EXPECT_EQ(static_cast<int>(line.size()), c.columns - 1);
+}
+
+// The child of a size case in a pseudo-terminal of that size; the expected
+// colours are the models' power-on palette, as the child's.
+Session beginSized(const SizeCase& sc) {
+    pc::resetMachine();
+    Session session;
+    winsize size{sc.rows, sc.columns, 0, 0};
+    if (pipe(mouseReport) != 0) return session;
+    session.pid = forkpty(&session.master, nullptr, nullptr, &size);
+    if (session.pid == 0) runSizeChild(sc);
+    return session;
+}
+
+class CgaTerminalSizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(CgaTerminalSizes, BrowserAndPictureDrawnWholeAtEverySize) {
+    const SizeCase& sc = GetParam();
+    const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
+    Session session = beginSized(sc);
+    ASSERT_GT(session.pid, 0);
+    settle(session, c);
+    // One frame, the program's first picture: no blank one before it.
+    EXPECT_EQ(countOf(session.out, "\x1b[?2026h"), 1u);
+    const bool monochrome = sc.noColour || std::string(sc.term) == "vt100";
+    if (monochrome) {
+        for (size_t at = session.out.find("\x1b["); at != std::string::npos; at = session.out.find("\x1b[", at + 1)) {
+            const size_t end = session.out.find_first_not_of("0123456789;?", at + 2);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_NE(session.out[end], 'm') << "a colour or attribute sequence without colours";
+        }
+    }
+    EXPECT_EQ(session.out.find("$<"), std::string::npos) << "terminfo padding written as text";
+    Screen screen{sc.columns, sc.rows, std::vector<Screen::Cell>(static_cast<size_t>(sc.columns * sc.rows))};
+    play(screen, session.out);
+    session.played = session.out.size();
+    expectFrame(screen, sc, "browser", "ANIMALS/");
+
+    send(session, "n");
+    settle(session, c);
+    play(screen, session.out.substr(session.played));
+    session.played = session.out.size();
+    expectFrame(screen, sc, "picture", "");
+    // The same page again is no new frame.
+    send(session, "n");
+    EXPECT_EQ(quiet(session, 400), "");
+    EXPECT_EQ(finish(session, c), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CgaTerminalSizes,
+    testing::Values(SizeCase{"half_80x24", "half", 80, 24}, SizeCase{"quadrants_80x24", "quadrants", 80, 24},
+                    SizeCase{"sextants_80x24", "sextants", 80, 24}, SizeCase{"half_120x50", "half", 120, 50},
+                    SizeCase{"quadrants_120x50", "quadrants", 120, 50}, SizeCase{"sextants_120x50", "sextants", 120, 50},
+                    SizeCase{"half_200x80", "half", 200, 80}, SizeCase{"quadrants_200x80", "quadrants", 200, 80},
+                    SizeCase{"sextants_200x80", "sextants", 200, 80},
+                    SizeCase{"vt100_half_120x50", "half", 120, 50, "vt100"},
+                    SizeCase{"no_colour_quadrants_80x24", "quadrants", 80, 24, "xterm-256color", true}),
+    [](const testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
+
+// Below 80 x 24 the notice names the size and the keys that leave: q and
+// Esc end the program with status 0 (Ctrl-C, as SIGINT, with 130 above).
+TEST(CgaTerminalNotice, QAndEscEndTheProgram) {
+    for (const char* key : {"q", "\x1b"}) {
+        SCOPED_TRACE(key[0] == 'q' ? "q" : "Esc");
+        const SizeCase sc{"notice", "half", 79, 24};
+        const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
+        Session session = beginSized(sc);
+        ASSERT_GT(session.pid, 0);
+        settle(session, c);
+        Screen screen{sc.columns, sc.rows, std::vector<Screen::Cell>(static_cast<size_t>(sc.columns * sc.rows))};
+        play(screen, session.out);
+        std::string text;
+        for (int row = 0; row < sc.rows; ++row) text += rowText(screen, row) + " ";
+        EXPECT_NE(text.find("80 columns and 24 rows"), std::string::npos) << text;
+        EXPECT_NE(text.find("Ctrl-C"), std::string::npos) << text;
+        send(session, key);
+        int status = 0;
+        ASSERT_EQ(waitpid(session.pid, &status, 0), session.pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        drain(session);
         close(session.master);
         close(mouseReport[0]);
         close(mouseReport[1]);

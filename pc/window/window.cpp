@@ -76,7 +76,8 @@ void silenceAlsa() {
 }
 
 struct Speaker {
-    bool available = false;  // the audio subsystem started
+    bool tried = false;      // the audio subsystem was started, or tried
+    bool available = false;  // it started
     SDL_AudioDeviceID device = 0;
     Uint32 lastTone = 0;
     int sampleRate = 44100;
@@ -162,6 +163,7 @@ public:
     Speaker speaker;
     Uint32 startTicks = 0;
     bool dirty = true;      // the window must be drawn again
+    bool shown = false;     // the window is on the screen (from the first frame)
     bool closing = false;   // the user closed the window
     bool dropText = false;  // the text event of a key already posted
     uint8_t buttons = 0;
@@ -183,7 +185,20 @@ public:
             upload(graphics);
             dirty = true;
         }
+        if (graphics) show();
         if (dirty) render();
+    }
+
+    // The window appears with the program's first frame, not blank before it.
+    void show() {
+        if (shown) return;
+        shown = true;
+        SDL_ShowWindow(window);
+        // The exposure of the window just mapped is drawn by the frame that
+        // follows, not a second time.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_WINDOWEVENT);
+        dirty = true;
     }
 
     void pump(int32_t timeout_ms, bool /*wantInput*/) override {
@@ -239,7 +254,14 @@ public:
 
     uint32_t millis() override { return SDL_GetTicks() - startTicks; }
 
+    // Audio starts with the first tone, not with the window: a sound server
+    // writes its files at connection, and viewing writes nothing.
     void openSpeaker() {
+        if (!speaker.tried) {
+            speaker.tried = true;
+            silenceAlsa();
+            speaker.available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
         if (!speaker.available || speaker.device != 0) return;
         SDL_AudioSpec want{};
         SDL_AudioSpec have{};
@@ -306,6 +328,7 @@ public:
     }
 
     void render() {
+        if (!shown) return;
         dirty = false;
         int w = 0;
         int h = 0;
@@ -355,7 +378,11 @@ public:
                 close();
                 return true;
             }
-            dirty = true;
+            // Only what spoils the picture draws it again; focus, moves and
+            // the pointer crossing the window do not.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                dirty = true;
             return false;
         case SDL_KEYDOWN: {
             const SDL_Keycode sym = event.key.keysym.sym;
@@ -468,9 +495,13 @@ bool start(const char* title, std::string* error) {
         return false;
     }
     b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, defaultWidth, defaultHeight,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (b.window != nullptr) b.renderer = SDL_CreateRenderer(b.window, -1, 0);
-    if (b.renderer == nullptr && b.window != nullptr) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    // One 320x200 texture scaled by whole pixels: the software renderer
+    // does that at no cost worth a GPU driver, which may write a shader
+    // cache into the user's home.
+    // SDL would put even that window surface on a GPU texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (b.window != nullptr) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
     if (b.renderer != nullptr)
         b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cgaWidth, cgaHeight);
     if (b.texture == nullptr) {
@@ -481,14 +512,11 @@ bool start(const char* title, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(b.window, cgaWidth, cgaHeight);
-    silenceAlsa();
-    b.speaker.available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     b.startTicks = SDL_GetTicks();
     resetMachine();
     setMousePresent(true);
     setBackend(&b);
     SDL_StartTextInput();
-    b.render();
     return true;
 }
 

@@ -31,8 +31,8 @@ protected:
 int rowY(int row) { return 61 + 8 * (row - 1); }
 
 // Entry text of a file row, plain or under the highlight (which starts at
-// x = 140, inside the blank in front of the name; the type name covers the
-// field's last blank).
+// x = 140, inside the blank in front of the name), with the blank between
+// the name and the type name.
 bool fileRowShows(int row, std::string_view base, std::string_view type, bool highlighted) {
     std::string field(base);
     field.resize(11, ' ');
@@ -95,7 +95,7 @@ TEST_F(Browsing, TheBrowserScreen) {
     EXPECT_TRUE(dirRowShows(4, "a-dire~-name/", false));
     EXPECT_TRUE(testing::blackArea(8, rowY(5), 119, rowY(11) + 7));
     EXPECT_TRUE(fileRowShows(1, "FANCY", "Old PSfnt", false));
-    EXPECT_TRUE(fileRowShows(4, "a-lon~-name", "PMaster  ", false));
+    EXPECT_TRUE(fileRowShows(4, "a-lo~-name", "PMaster  ", false));
     // The path is shown whole up to 38 characters, else its last 37.
     std::string path = dir.size() > 38 ? dir.substr(dir.size() - 37) : dir;
     const size_t field = std::max<size_t>(37, path.size());
@@ -132,8 +132,28 @@ TEST_F(Browsing, LongNamesThatDifferAtTheEndLookApartOnEveryScreen) {
     hl::install();
     const hl::RunResult list = runProgram();
     ASSERT_TRUE(list.scriptRanDry) << list.failure;
-    EXPECT_TRUE(fileRowShows(1, "holid~_2019", "old PS   ", true));
-    EXPECT_TRUE(fileRowShows(2, "holid~_2020", "old PS   ", false));
+    EXPECT_TRUE(fileRowShows(1, "holi~_2019", "old PS   ", true));
+    EXPECT_TRUE(fileRowShows(2, "holi~_2020", "old PS   ", false));
+}
+
+// Names that one cut would make alike show where they differ; one name of
+// two kinds shows the same on both rows; a blank always parts the name
+// from its type.
+TEST_F(Browsing, NoTwoFileRowsLookAlike) {
+    testing::writeOldPs(dir, "holiday-2024-summer", 1);
+    testing::writeOldPs(dir, "holiday-2025-summer", 1);
+    testing::writeOldPs(dir, "photo-001-a-long-name", 1);
+    testing::writeOldPs(dir, "photo-002-a-long-name", 1);
+    testing::writeOldPs(dir, "verylongname", 1);
+    file("verylongname.POG");
+    const hl::RunResult r = runProgram();
+    ASSERT_TRUE(r.scriptRanDry) << r.failure;
+    EXPECT_TRUE(fileRowShows(1, "h~4-summer", "old PS   ", true));
+    EXPECT_TRUE(fileRowShows(2, "h~5-summer", "old PS   ", false));
+    EXPECT_TRUE(fileRowShows(3, "photo-001~", "old PS   ", false));
+    EXPECT_TRUE(fileRowShows(4, "photo-002~", "old PS   ", false));
+    EXPECT_TRUE(fileRowShows(5, "very~gname", "old PS   ", false));
+    EXPECT_TRUE(fileRowShows(6, "very~gname", "new PS   ", false));
 }
 
 TEST_F(Browsing, ALongPathShowsItsLast37Characters) {

@@ -13,39 +13,42 @@ std::string plural(int count, const char* one, const char* many) { return count 
 
 }  // namespace
 
+std::vector<std::string> readingEaseComment(const SampleCounts& n, const DerivedValues& d, const MeasureScore& m) {
+    const std::string rating(m.rating);
+    const std::string category(m.category);
+    return {"   The selected sample contained " + number(n.sentences) + " sentences and " +
+                number(d.adjustedSyllables) + " syllables, ",
+            "averaging " + number(d.averageSentenceLength) + " words per sentence.  It is rated " + rating +
+                " in an eight ",
+            "element range from Very Easy to Ultra Difficult.  It falls into the ",
+            "category of material written at the " + category + "."};
+}
+
+std::vector<std::string> humanInterestComment(const SampleCounts& n, const DerivedValues&, const MeasureScore& m) {
+    const std::string rating(m.rating);
+    const std::string category(m.category);
+    return {"  The selected sample contained " + number(n.personalWords) + " personal " +
+                plural(n.personalWords, "word", "words") + " and ",
+            number(n.personalSentences) + " personal " + plural(n.personalSentences, "sentence", "sentences") +
+                ".  It is rated " + rating + " in a five ",
+            "element range from Dull to Dramatic.  It falls into the category of ",
+            "material written at the " + category + "."};
+}
+
+std::vector<std::string> negativityComment(const SampleCounts& n, const DerivedValues&, const MeasureScore& m) {
+    const std::string rating(m.rating);
+    const std::string category(m.category);
+    return {"  The selected sample contained " + number(n.negativeWords) + " negative " +
+                plural(n.negativeWords, "word", "words") + " and " + number(n.negativeSentences),
+            " negative " + plural(n.negativeSentences, "sentence", "sentences") + ".  " + "It is rated " + rating +
+                " in a five element ",
+            "range from Negative to Affirmative.  It would probably be ",
+            "viewed as " + category + " by an average audience.  "};
+}
+
 std::vector<std::string> commentPieces(EvaluationKind kind, const Evaluation& evaluation) {
-    const SampleCounts& n = evaluation.counts;
-    const DerivedValues& d = evaluation.derived;
-    const Measure measure = measureOf(kind, evaluation.scores);
-    const std::string rating(measure.rating);
-    const std::string category(measure.category);
-    std::vector<std::string> pieces;
-    switch (kind) {
-        case EvaluationKind::ReadingEase:
-            pieces = {"   The selected sample contained " + number(n.sentences) + " sentences and " +
-                          number(d.adjustedSyllables) + " syllables, ",
-                      "averaging " + number(d.averageSentenceLength) + " words per sentence.  It is rated " + rating +
-                          " in an eight ",
-                      "element range from Very Easy to Ultra Difficult.  It falls into the ",
-                      "category of material written at the " + category + "."};
-            break;
-        case EvaluationKind::HumanInterest:
-            pieces = {"  The selected sample contained " + number(n.personalWords) + " personal " +
-                          plural(n.personalWords, "word", "words") + " and ",
-                      number(n.personalSentences) + " personal " + plural(n.personalSentences, "sentence", "sentences") +
-                          ".  It is rated " + rating + " in a five ",
-                      "element range from Dull to Dramatic.  It falls into the category of ",
-                      "material written at the " + category + "."};
-            break;
-        case EvaluationKind::Negativity:
-            pieces = {"  The selected sample contained " + number(n.negativeWords) + " negative " +
-                          plural(n.negativeWords, "word", "words") + " and " + number(n.negativeSentences),
-                      " negative " + plural(n.negativeSentences, "sentence", "sentences") + ".  " + "It is rated " +
-                          rating + " in a five element ",
-                      "range from Negative to Affirmative.  It would probably be ",
-                      "viewed as " + category + " by an average audience.  "};
-            break;
-    }
+    std::vector<std::string> pieces =
+        rowOf(kind).comment(evaluation.counts, evaluation.derived, evaluation.scores[kind]);
     const Advice advice = adviceFor(kind, evaluation.scores);
     for (int16_t i = 0; i < advice.count; ++i) pieces.emplace_back(advice.pieces[static_cast<size_t>(i)]);
     if (pieces.size() < 7) pieces.emplace_back();

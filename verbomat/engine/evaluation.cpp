@@ -1,20 +1,23 @@
 #include "verbomat/engine/evaluation.hpp"
 
-#include "verbomat/engine/text_reader.hpp"
-
 namespace verbomat {
 
-Evaluation evaluateDocument(pc::dos::Handle document, EvaluationKind kind, StopCheck stopCheck) {
-    // The reader's block is 64 KiB: one for the program, not one per call.
-    static TextReader reader;
-    attachReader(reader, document);
-    Evaluation result;
-    result.outcome = sampleDocument(reader, kind, result.counts, stopCheck);
-    if (result.outcome == SampleOutcome::Complete && result.counts.sentences == 0) {
-        result.outcome = SampleOutcome::Rejected;
+Evaluations evaluateDocument(Sampler& sampler, TextReader& document, MeasureSet measures, StopCheck stopCheck) {
+    SampleOutcome outcome = sampleDocument(sampler, document, measures, stopCheck);
+    if (outcome == SampleOutcome::Complete && sampler.counts.sentences == 0) outcome = SampleOutcome::Rejected;
+    Evaluations results;
+    for (const MeasureRow& row : measureTable) {
+        Evaluation& result = results[indexOf(row.kind)];
+        result.outcome = outcome;
+        if (!measures.test(indexOf(row.kind))) continue;
+        result.counts = countsFor(sampler, row.kind);
+        if (outcome == SampleOutcome::Complete) computeScores(result.counts, result.derived, result.scores);
     }
-    if (result.outcome == SampleOutcome::Complete) computeScores(result.counts, result.derived, result.scores);
-    return result;
+    return results;
+}
+
+Evaluation evaluateDocument(Sampler& sampler, TextReader& document, EvaluationKind kind, StopCheck stopCheck) {
+    return evaluateDocument(sampler, document, only(kind), stopCheck)[indexOf(kind)];
 }
 
 std::string_view outcomeMessage(SampleOutcome outcome) {

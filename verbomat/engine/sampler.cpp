@@ -17,24 +17,6 @@ constexpr size_t longestWord = 31;
 // answer at once, rarely enough to cost nothing while counting.
 constexpr int pollInterval = 64;
 
-struct Sampler {
-    TextReader* document = nullptr;
-    EvaluationKind kind = EvaluationKind::ReadingEase;
-    StopCheck stopCheck = nullptr;
-    SampleCounts counts;
-    bool stop = false;
-    bool readFailed = false;
-    bool reject = false;
-    bool terminatorSeen = false;
-    std::string sentenceBuffer;
-    uint8_t charsRead = 0;  // eight bits wide, as the limit of 252 implies
-    int16_t continuationWords = 0;
-    uint8_t lastChar = 0;
-    int pollCountdown = 0;
-};
-
-Sampler sampler;
-
 // A set of bytes looked up by value, for the tests made on every byte.
 struct ByteSet {
     std::array<bool, 256> members{};
@@ -69,7 +51,7 @@ void append(std::string& buffer, uint8_t ch) {
 }
 
 // True (and stop set) when the stop check asks for the end.
-bool stopRequested() {
+bool stopRequested(Sampler& sampler) {
     if (--sampler.pollCountdown > 0 || sampler.stopCheck == nullptr) return false;
     sampler.pollCountdown = pollInterval;
     if (sampler.stopCheck()) {
@@ -81,7 +63,7 @@ bool stopRequested() {
 
 // A read the document failed ends the sample as a failure; the code stays
 // pending for the caller to report. True when there was one.
-bool readErrorMet() {
+bool readErrorMet(Sampler& sampler) {
     if (!sampler.document->errorPending) return false;
     sampler.document->errorPending = false;
     sampler.readFailed = true;
@@ -90,24 +72,24 @@ bool readErrorMet() {
 }
 
 // One byte, its error checked; false (stop set) when the read failed.
-bool readChecked(uint8_t& byte) {
+bool readChecked(Sampler& sampler, uint8_t& byte) {
     byte = readTextByte(*sampler.document);
-    return !readErrorMet();
+    return !readErrorMet(sampler);
 }
 
 // Reads into the buffer until a terminator, the byte limit or the end. The
 // main read clears bit 7 and skips a single Ctrl-Z; the continuation takes
 // bytes as they come. False when the sentence must be abandoned.
-bool readPart(std::string& buffer, bool mainRead) {
+bool readPart(Sampler& sampler, std::string& buffer, bool mainRead) {
     for (;;) {
-        if (stopRequested()) return false;
+        if (stopRequested(sampler)) return false;
         ++sampler.charsRead;
         uint8_t byte = 0;
-        if (!readChecked(byte)) return false;
+        if (!readChecked(sampler, byte)) return false;
         if (mainRead) {
             byte &= 0x7F;
             if (byte == ctrlZ) {
-                if (!readChecked(byte)) return false;
+                if (!readChecked(sampler, byte)) return false;
                 byte &= 0x7F;
                 if (byte == ctrlZ) {
                     sampler.stop = true;
@@ -125,14 +107,14 @@ bool readPart(std::string& buffer, bool mainRead) {
     }
 }
 
-void readSentence() {
+void readSentence(Sampler& sampler) {
     std::string& buffer = sampler.sentenceBuffer;
     buffer.clear();
     sampler.charsRead = 0;
     sampler.continuationWords = 0;
     int16_t n = 0;
     for (;;) {
-        if (!readPart(buffer, true)) return;
+        if (!readPart(sampler, buffer, true)) return;
         if (isTerminator(sampler.lastChar)) sampler.terminatorSeen = true;
         if (sampler.charsRead < readLimit && !sampler.terminatorSeen) {
             sampler.reject = true;
@@ -148,7 +130,7 @@ void readSentence() {
         if (sampler.charsRead >= readLimit) {
             std::string overflow;
             sampler.charsRead = 0;
-            if (!readPart(overflow, false)) return;
+            if (!readPart(sampler, overflow, false)) return;
             if (sampler.charsRead >= readLimit) {
                 sampler.reject = true;
                 sampler.stop = true;
@@ -160,10 +142,10 @@ void readSentence() {
         // anything else joined two words and the sentence goes on.
         bool joined = false;
         while (sampler.lastChar == '.' || sampler.lastChar == '-') {
-            if (stopRequested()) return;
+            if (stopRequested(sampler)) return;
             ++sampler.charsRead;
             uint8_t byte = 0;
-            if (!readChecked(byte)) return;
+            if (!readChecked(sampler, byte)) return;
             sampler.lastChar = byte;
             if (byte == '.' || byte == '-') {
                 append(buffer, byte);
@@ -189,7 +171,7 @@ void readSentence() {
     });
 }
 
-void countWordsAndSyllables() {
+void countWordsAndSyllables(Sampler& sampler) {
     SampleCounts& counts = sampler.counts;
     const std::string& buffer = sampler.sentenceBuffer;
     const int16_t w = saturated(countWords(buffer) + sampler.continuationWords);
@@ -203,7 +185,7 @@ void countWordsAndSyllables() {
     const int16_t n = countWords(buffer);
     WordCursor words{buffer};
     for (int16_t i = 1; i <= n; ++i) {
-        if (stopRequested()) return;
+        if (stopRequested(sampler)) return;
         const std::string_view word = words.next();
         if (word.size() > longestWord) {
             sampler.reject = true;
@@ -220,45 +202,19 @@ void countWordsAndSyllables() {
 }
 
 // Matches of the sentence's words against a table; the final mark of the
-// last word is removed first. False (stop set) when the sample is complete
-// or Esc stopped the count.
-bool countMatches(std::span<const std::string_view> table, int16_t& matches) {
-    if (sampler.counts.words >= sampleWords) {
-        sampler.stop = true;
-        return false;
-    }
-    const std::string& buffer = sampler.sentenceBuffer;
-    const int16_t n = countWords(buffer);
-    matches = 0;
-    WordCursor words{buffer};
+// last word is removed first.
+int16_t countMatches(std::string_view sentence, std::span<const std::string_view> table) {
+    const int16_t n = countWords(sentence);
+    int16_t matches = 0;
+    WordCursor words{sentence};
     for (int16_t i = 1; i <= n; ++i) {
-        if (stopRequested()) return false;
         std::string_view word = words.next();
         if (i == n && !word.empty() && finalMarkSet.has(static_cast<uint8_t>(word.back()))) word.remove_suffix(1);
         for (const std::string_view entry : table) {
-            if (stopRequested()) return false;
             if (sameWord(word, entry)) ++matches;
         }
     }
-    return true;
-}
-
-void countPersonal() {
-    SampleCounts& counts = sampler.counts;
-    int16_t matches = 0;
-    if (!countMatches(personalWordTable, matches)) return;
-    const bool marked = sampler.sentenceBuffer.find_first_of(interestMarks) != std::string::npos;
-    counts.personalWords = saturated(counts.personalWords + matches);
-    if (matches > 0 || marked) counts.personalSentences = saturated(counts.personalSentences + 1);
-}
-
-void countNegative() {
-    SampleCounts& counts = sampler.counts;
-    int16_t matches = 0;
-    if (!countMatches(negativeWordTable, matches)) return;
-    counts.negativeWords = saturated(counts.negativeWords + matches);
-    if (matches >= 1) counts.negativeSentences = saturated(counts.negativeSentences + 1);
-    if (matches >= 2) counts.negativeSentences = saturated(counts.negativeSentences + 1);
+    return matches;
 }
 
 }  // namespace
@@ -313,31 +269,66 @@ bool sameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
-SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts, StopCheck stopCheck) {
-    sampler = Sampler{};
+void countPersonal(std::string_view sentence, SampleCounts& counts) {
+    const int16_t matches = countMatches(sentence, personalWordTable);
+    const bool marked = sentence.find_first_of(interestMarks) != std::string_view::npos;
+    counts.personalWords = saturated(counts.personalWords + matches);
+    if (matches > 0 || marked) counts.personalSentences = saturated(counts.personalSentences + 1);
+}
+
+void countNegative(std::string_view sentence, SampleCounts& counts) {
+    const int16_t matches = countMatches(sentence, negativeWordTable);
+    counts.negativeWords = saturated(counts.negativeWords + matches);
+    if (matches >= 1) counts.negativeSentences = saturated(counts.negativeSentences + 1);
+    if (matches >= 2) counts.negativeSentences = saturated(counts.negativeSentences + 1);
+}
+
+SampleOutcome sampleDocument(Sampler& sampler, TextReader& document, MeasureSet measures, StopCheck stopCheck) {
     sampler.document = &document;
-    sampler.kind = kind;
+    sampler.measures = measures;
     sampler.stopCheck = stopCheck;
+    sampler.counts = {};
+    sampler.own = {};
+    sampler.stop = false;
+    sampler.readFailed = false;
+    sampler.reject = false;
+    sampler.terminatorSeen = false;
+    sampler.sentenceBuffer.clear();
+    sampler.charsRead = 0;
+    sampler.continuationWords = 0;
+    sampler.lastChar = 0;
+    sampler.pollCountdown = 0;
     do {
-        stopRequested();
-        if (!sampler.stop) readSentence();
+        stopRequested(sampler);
+        if (!sampler.stop) readSentence(sampler);
         if (atTextEnd(document)) sampler.stop = true;
         // Looking for the end may be the read that fails: the sentence read
         // so far must not count as if more were known to follow.
-        readErrorMet();
+        readErrorMet(sampler);
         if (!sampler.stop) {
-            countWordsAndSyllables();
-            if (!sampler.reject) {
-                if (kind == EvaluationKind::HumanInterest) countPersonal();
-                if (kind == EvaluationKind::Negativity) countNegative();
+            countWordsAndSyllables(sampler);
+            // The sentence that completes the sample adds only its words.
+            if (!sampler.reject && sampler.counts.words < sampleWords) {
+                for (const MeasureRow& row : measureTable) {
+                    if (row.count != nullptr && measures.test(indexOf(row.kind)))
+                        row.count(sampler.sentenceBuffer, sampler.own[indexOf(row.kind)]);
+                }
             }
         }
     } while (sampler.counts.words < sampleWords && !sampler.stop);
-    counts = sampler.counts;
+    sampler.end = positionOf(document);
     if (sampler.readFailed) return SampleOutcome::ReadFailed;
     if (sampler.reject) return SampleOutcome::Rejected;
-    if (counts.words < sampleWords) return SampleOutcome::TooShort;
+    if (sampler.counts.words < sampleWords) return SampleOutcome::TooShort;
     return SampleOutcome::Complete;
+}
+
+SampleCounts countsFor(const Sampler& sampler, EvaluationKind kind) {
+    SampleCounts counts = sampler.own[indexOf(kind)];
+    counts.words = sampler.counts.words;
+    counts.sentences = sampler.counts.sentences;
+    counts.syllables = sampler.counts.syllables;
+    return counts;
 }
 
 }  // namespace verbomat

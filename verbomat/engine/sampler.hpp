@@ -1,7 +1,8 @@
 // Reads a document sentence by sentence until the sample holds 100 words and
-// counts what the three measures need.
+// counts what the measures asked for need.
 #pragma once
 
+#include "verbomat/engine/measures.hpp"
 #include "verbomat/engine/text_reader.hpp"
 
 #include <cstdint>
@@ -10,19 +11,7 @@
 
 namespace verbomat {
 
-enum class EvaluationKind : int16_t { ReadingEase = 0, HumanInterest = 1, Negativity = 2 };
-
-struct SampleCounts {
-    int16_t words = 0;
-    int16_t sentences = 0;
-    int16_t syllables = 0;
-    int16_t personalWords = 0;
-    int16_t personalSentences = 0;
-    int16_t negativeWords = 0;
-    int16_t negativeSentences = 0;
-};
-
-// ReadFailed: a block read failed; its DOS error code is left pending.
+// ReadFailed: a read of the source failed; the source keeps why.
 enum class SampleOutcome : uint8_t { Rejected, TooShort, Complete, ReadFailed };
 
 // Asked now and then while sampling; true stops it (the sample is then too
@@ -30,6 +19,26 @@ enum class SampleOutcome : uint8_t { Rejected, TooShort, Complete, ReadFailed };
 using StopCheck = bool (*)();
 
 constexpr int16_t sampleWords = 100;
+
+// One sample's state, set afresh by each sampleDocument. What is read does
+// not depend on the measures counted, so one sample serves them all.
+struct Sampler {
+    TextReader* document = nullptr;
+    MeasureSet measures;
+    StopCheck stopCheck = nullptr;
+    SampleCounts counts;  // words, sentences and syllables, for every measure
+    std::array<SampleCounts, measureCount> own{};  // what each measure's counting adds
+    bool stop = false;
+    bool readFailed = false;
+    bool reject = false;
+    bool terminatorSeen = false;
+    std::string sentenceBuffer;
+    uint8_t charsRead = 0;  // eight bits wide, as the limit of 252 implies
+    int16_t continuationWords = 0;
+    uint8_t lastChar = 0;
+    int pollCountdown = 0;
+    TextPosition end;  // where the sample stopped reading
+};
 
 // Words are runs of characters other than the space.
 int16_t countWords(std::string_view text);
@@ -39,9 +48,12 @@ int16_t syllablesIn(std::string_view word);
 // Equal but for the case of the letters A-Z.
 bool sameWord(std::string_view a, std::string_view b);
 
-// The document is open; the caller closes it. The stop check (none: never)
-// can end the sampling early; a failed read ends it with ReadFailed.
-SampleOutcome sampleDocument(TextReader& document, EvaluationKind kind, SampleCounts& counts,
+// Samples the document from where its reader stands, counting for each
+// measure of the set. The stop check (none: never) can end the sampling
+// early; a failed read ends it with ReadFailed.
+SampleOutcome sampleDocument(Sampler& sampler, TextReader& document, MeasureSet measures,
                              StopCheck stopCheck = nullptr);
+// A measure's counts from the last sample: the shared ones and its own.
+SampleCounts countsFor(const Sampler& sampler, EvaluationKind kind);
 
 }  // namespace verbomat

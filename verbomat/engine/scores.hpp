@@ -1,59 +1,24 @@
-// The counts of a complete sample turned into the three scores, their
-// ratings, categories and advice, by fixed tables.
+// The counts of a complete sample turned into every measure's score, rating
+// and category, and its advice, by the measure table's bands.
 #pragma once
 
-#include "verbomat/engine/sampler.hpp"
+#include "verbomat/engine/measures.hpp"
 
-#include <array>
-#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace verbomat {
 
-struct DerivedValues {
-    int16_t adjustedSyllables = 110;
-    int16_t averageSentenceLength = 1;
-    int16_t personalWordPercent = 1;
-    int16_t personalSentencePercent = 1;
-    int16_t negativeWordPercent = 1;
-    int16_t negativeSentencePercent = 1;
-};
+// What the first band holding the value gives; none when no band holds it.
+std::optional<int16_t> bandOf(std::span<const Band> bands, int16_t value);
+std::string_view textBandOf(std::span<const TextBand> bands, int16_t value);
 
-struct Scores {
-    int16_t readingEaseScore = 0;
-    int16_t humanInterestScore = 0;
-    int16_t negativityScore = 0;
-    std::string_view readingEaseRating;
-    std::string_view humanInterestRating;
-    std::string_view negativityRating;
-    std::string_view readingEaseCategory;
-    std::string_view humanInterestCategory;
-    std::string_view negativityCategory;
-};
-
-// The closing sentences of the comment, as the pieces it joins.
-struct Advice {
-    std::array<std::string_view, 3> pieces{};
-    int16_t count = 0;
-};
-
-// The score, rating and category of one measure.
-struct Measure {
-    int16_t score = 0;
-    std::string_view rating;
-    std::string_view category;
-};
-
-Measure measureOf(EvaluationKind kind, const Scores& scores);
+// The measure's score from the derived values.
+int16_t scoreOf(const MeasureRow& row, const DerivedValues& derived);
+std::string_view ratingFor(EvaluationKind kind, int16_t score);
+std::string_view categoryFor(EvaluationKind kind, int16_t score);
 
 void computeScores(const SampleCounts& counts, DerivedValues& derived, Scores& scores);
 Advice adviceFor(EvaluationKind kind, const Scores& scores);
-
-std::string_view readingEaseRatingFor(int16_t score);
-std::string_view humanInterestRatingFor(int16_t score);
-std::string_view negativityRatingFor(int16_t score);
-std::string_view readingEaseCategoryFor(int16_t score);
-std::string_view humanInterestCategoryFor(int16_t score);
-std::string_view negativityCategoryFor(int16_t score);
 
 }  // namespace verbomat

@@ -1,56 +1,83 @@
-// A document opened as a text file: bytes handed out one at a time from
-// blocks read through the DOS services, with the text file's rules for the
-// end (no byte left, or a Ctrl-Z next) and for Linux line ends.
+// A document read as a text file, as a stream: bytes handed out one at a
+// time from blocks its source gives, with the text file's rules for the end
+// (no byte left, or a Ctrl-Z next) and for Linux line ends. The reader keeps
+// one block, whatever the document's size, and knows where in the stored
+// bytes it is, so a sample can start anywhere and say where it stopped.
 #pragma once
 
 #include "pc/dos.hpp"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace verbomat {
 
 constexpr uint8_t ctrlZ = 26;
+constexpr int32_t readerBlockBytes = 65536;
 
-struct TextReader {
-    pc::dos::Handle handle = pc::dos::noHandle;
-    std::array<uint8_t, 65536> block{};
-    int32_t blockLength = 0;
-    int32_t blockPosition = 0;
-    bool exhausted = false;        // no more bytes will come from the file
-    bool lineFeedOwed = false;     // a carriage return was made up for a bare line feed
-    bool lastWasCarriageReturn = false;
-    bool errorPending = false;     // a read failed and its code waits to be reported
+// Where the bytes come from: read puts up to count bytes into the buffer and
+// returns how many, 0 at the end, -1 when the read failed (the source keeps
+// why).
+struct ByteSource {
+    int32_t (*read)(void* context, uint8_t* into, int32_t count) = nullptr;
+    void* context = nullptr;
 };
 
-void attachReader(TextReader& reader, pc::dos::Handle handle);
+// Reads through the DOS services; a failed read leaves its code pending.
+ByteSource dosSource(pc::dos::Handle& handle);
+
+// A place in the stored bytes: the offset of the next byte to read, and the
+// byte before it (a line feed after a carriage return is a plain one).
+struct TextPosition {
+    int64_t offset = 0;
+    uint8_t byteBefore = 0;
+};
+
+struct TextReader {
+    ByteSource source;
+    std::vector<uint8_t> block;
+    int32_t blockLength = 0;
+    int32_t blockPosition = 0;
+    int64_t blockOffset = 0;       // of block[0] in the stored bytes
+    bool exhausted = false;        // no more bytes will come from the source
+    bool errorPending = false;     // a read failed and waits to be reported
+    uint8_t byteBefore = 0;        // the last stored byte read
+    // Bytes made from a stored byte or sequence, still to hand out.
+    std::array<uint8_t, 4> made{};
+    uint8_t madeCount = 0;
+    uint8_t madeAt = 0;
+};
+
+// The source is positioned at start; the reader takes it from there.
+void attachReader(TextReader& reader, ByteSource source, TextPosition start = {});
 // Reads the next block when the last one is used up; true when a byte waits.
 bool refill(TextReader& reader);
+// Where the next read begins: past every stored byte read so far, a sequence
+// read in part included.
+TextPosition positionOf(const TextReader& reader);
+
+// A stored byte that is not plain ASCII, or a line feed owed: the bytes it
+// reads as.
+uint8_t readMadeByte(TextReader& reader);
 
 // The next byte; Ctrl-Z without advancing once no byte is left. A failed read
-// leaves its error code pending for the caller's error check.
+// sets errorPending for the caller's check.
 inline uint8_t readTextByte(TextReader& reader) {
-    if (reader.lineFeedOwed) {
-        reader.lineFeedOwed = false;
-        reader.lastWasCarriageReturn = false;
-        return 10;
-    }
+    if (reader.madeAt < reader.madeCount) return reader.made[reader.madeAt++];
     if (reader.blockPosition >= reader.blockLength && !refill(reader)) return ctrlZ;
-    const uint8_t byte = reader.block[static_cast<size_t>(reader.blockPosition++)];
+    const uint8_t byte = reader.block[static_cast<size_t>(reader.blockPosition)];
     // A Linux line end reads as the PC's carriage return and line feed.
-    if (byte == 10 && !reader.lastWasCarriageReturn) {
-        reader.lineFeedOwed = true;
-        reader.lastWasCarriageReturn = true;
-        return 13;
-    }
-    reader.lastWasCarriageReturn = byte == 13;
+    if (byte >= 0x80 || (byte == 10 && reader.byteBefore != 13)) return readMadeByte(reader);
+    ++reader.blockPosition;
+    reader.byteBefore = byte;
     return byte;
 }
 
 // No byte left, or the next byte is a Ctrl-Z. While a read error is pending
 // it answers false, so the caller reads on and meets the error.
 inline bool atTextEnd(TextReader& reader) {
-    if (reader.lineFeedOwed) return false;
+    if (reader.madeAt < reader.madeCount) return false;
     if (reader.blockPosition >= reader.blockLength && !refill(reader)) return !reader.errorPending;
     return reader.block[static_cast<size_t>(reader.blockPosition)] == ctrlZ;
 }

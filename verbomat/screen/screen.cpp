@@ -30,7 +30,7 @@ void putCell(int row, int column, uint8_t attr, uint8_t ch) {
 void reattribute(int row, int column) {
     if (!onScreen(row, column)) return;
     pc::Cell& c = cell(row, column);
-    c.attr = c.ch == 219 ? 0 : 7;
+    c.attr = c.ch == pc::box::FullBlock ? attribute(colour::Black, colour::Black) : attribute(colour::LightGrey, colour::Black);
 }
 
 }  // namespace
@@ -237,6 +237,13 @@ std::string zeroPadded(int value, int width) {
 
 std::string shownName(std::string_view name, size_t cells) {
     return cutName(pc::cp437::textFromUtf8(name), cells);
+}
+
+std::vector<std::string> shownNames(const std::vector<std::string>& names, size_t cells) {
+    std::vector<std::string> text;
+    text.reserve(names.size());
+    for (const std::string& name : names) text.push_back(pc::cp437::textFromUtf8(name));
+    return cutNames(text, cells);
 }
 
 }  // namespace verbomat

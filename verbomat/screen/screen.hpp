@@ -4,6 +4,8 @@
 // the keyboard and the beep.
 #pragma once
 
+#include "pc/attributes.hpp"
+#include "pc/box_drawing.hpp"
 #include "pc/pc.hpp"
 
 #include <cstdint>
@@ -13,39 +15,60 @@
 
 namespace verbomat {
 
+namespace colour = pc::colour;
+using colour::attribute;
+
 struct ColourSet {
-    uint8_t titlePanel = 112;
-    uint8_t titleBackground = 31;
-    uint8_t workArea = 30;
-    uint8_t progress = 48;
-    uint8_t progressText = 63;
-    uint8_t menu = 112;
-    uint8_t menuHighlight = 11;
-    uint8_t preview = 27;
-    uint8_t list = 112;
-    uint8_t listHighlight = 11;
-    uint8_t helpKey = 48;
-    uint8_t helpText = 63;
-    uint8_t titleKey = 127;
+    uint8_t titlePanel = attribute(colour::Black, colour::LightGrey);
+    uint8_t titleBackground = attribute(colour::White, colour::Blue);
+    uint8_t workArea = attribute(colour::Yellow, colour::Blue);
+    uint8_t progress = attribute(colour::Black, colour::Cyan);
+    uint8_t progressText = attribute(colour::White, colour::Cyan);
+    uint8_t menu = attribute(colour::Black, colour::LightGrey);
+    uint8_t menuHighlight = attribute(colour::LightCyan, colour::Black);
+    uint8_t preview = attribute(colour::LightCyan, colour::Blue);
+    uint8_t list = attribute(colour::Black, colour::LightGrey);
+    uint8_t listHighlight = attribute(colour::LightCyan, colour::Black);
+    uint8_t helpKey = attribute(colour::Black, colour::Cyan);
+    uint8_t helpText = attribute(colour::White, colour::Cyan);
+    uint8_t titleKey = attribute(colour::White, colour::LightGrey);
 };
 
 constexpr ColourSet colourDisplaySet{};
-constexpr ColourSet monochromeDisplaySet{112, 15, 112, 15, 7, 112, 15, 112, 112, 15, 15, 7, 15};
+constexpr ColourSet monochromeDisplaySet{
+    .titlePanel = colour::mono::Reverse,
+    .titleBackground = colour::mono::Bright,
+    .workArea = colour::mono::Reverse,
+    .progress = colour::mono::Bright,
+    .progressText = colour::mono::Normal,
+    .menu = colour::mono::Reverse,
+    .menuHighlight = colour::mono::Bright,
+    .preview = colour::mono::Reverse,
+    .list = colour::mono::Reverse,
+    .listHighlight = colour::mono::Bright,
+    .helpKey = colour::mono::Bright,
+    .helpText = colour::mono::Normal,
+    .titleKey = colour::mono::Bright,
+};
 
 // Attributes that do not depend on the display.
-constexpr uint8_t barAttr = 48;
-constexpr uint8_t barKeyAttr = 63;
-constexpr uint8_t alertAttr = 79;
-constexpr uint8_t labelAttr = 127;
-constexpr uint8_t bookAttr = 119;
-constexpr uint8_t headingAttr = 30;
-constexpr uint8_t blinkBit = 128;
+constexpr uint8_t barAttr = attribute(colour::Black, colour::Cyan);
+constexpr uint8_t barKeyAttr = attribute(colour::White, colour::Cyan);
+constexpr uint8_t alertAttr = attribute(colour::White, colour::Red);
+constexpr uint8_t labelAttr = attribute(colour::White, colour::LightGrey);
+constexpr uint8_t bookAttr = attribute(colour::LightGrey, colour::LightGrey);
+constexpr uint8_t headingAttr = attribute(colour::Yellow, colour::Blue);
 
+// verbomat's two frames.
 struct FrameStyle {
     uint8_t topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight;
 };
-constexpr FrameStyle doubleFrame{201, 205, 187, 186, 186, 200, 205, 188};
-constexpr FrameStyle singleFrame{218, 196, 191, 179, 179, 192, 196, 217};
+constexpr FrameStyle doubleFrame{pc::box::DoubleTopLeft,     pc::box::DoubleHorizontal, pc::box::DoubleTopRight,
+                                 pc::box::DoubleVertical,    pc::box::DoubleVertical,   pc::box::DoubleBottomLeft,
+                                 pc::box::DoubleHorizontal,  pc::box::DoubleBottomRight};
+constexpr FrameStyle singleFrame{pc::box::SingleTopLeft,     pc::box::SingleHorizontal, pc::box::SingleTopRight,
+                                 pc::box::SingleVertical,    pc::box::SingleVertical,   pc::box::SingleBottomLeft,
+                                 pc::box::SingleHorizontal,  pc::box::SingleBottomRight};
 
 struct ScreenState {
     int16_t displayType = 0;
@@ -116,5 +139,8 @@ std::string zeroPadded(int value, int width);
 // A name from the disk as CP437 for the screen, cut with "~" to the cells it
 // may use.
 std::string shownName(std::string_view name, size_t cells);
+// The names of one list so, each cut so that no two look alike unless they
+// read the same in CP437.
+std::vector<std::string> shownNames(const std::vector<std::string>& names, size_t cells);
 
 }  // namespace verbomat

@@ -2,6 +2,7 @@
 // the message line.
 #pragma once
 
+#include "verbomat/engine/error_messages.hpp"
 #include "verbomat/engine/text_reader.hpp"
 
 #include <cstdint>
@@ -12,9 +13,6 @@ namespace verbomat {
 
 // The message for a code, before it is cut for the message line.
 std::string errorMessage(int16_t code);
-// The same with the names it may hold given; each name stands once at most.
-std::string errorMessage(int16_t code, std::string_view fileName, std::string_view driveName,
-                         std::string_view directoryName);
 // The message as CP437 in at most the cells: a long name in it is cut with
 // "~", never the message's own words.
 std::string fittedErrorMessage(int16_t code, size_t cells);

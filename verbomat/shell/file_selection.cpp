@@ -1,5 +1,6 @@
 #include "verbomat/shell/file_selection.hpp"
 
+#include "pc/box_drawing.hpp"
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
 #include "verbomat/engine/sampler.hpp"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string_view>
 
 namespace verbomat {
@@ -24,6 +26,8 @@ constexpr std::array<std::string_view, 51> excludedExtensions{
 
 constexpr size_t listLimit = 512;
 constexpr int pathWidth = 60;
+// The longest path the Change Directory field takes: what the system takes.
+constexpr int pathCapacity = PATH_MAX - 1;
 constexpr uint8_t listingMask = pc::dos::attrReadOnly | pc::dos::attrArchive;
 
 // The list window: rows 7-18, screen columns 12-70; four names a row.
@@ -39,6 +43,7 @@ constexpr size_t shownNameCells = cellWidth - 1;
 // ---------------------------------------------------------------- the picker
 struct Picker {
     const std::vector<pc::dos::DirEntry>* list = nullptr;
+    std::vector<std::string> shown;  // the names as their cells show them
     int selectedIndex = 0;
     int gridColumn = 1;  // 1, 16, 31 or 46 inside the window
     int gridRow = 1;     // 1..12
@@ -49,8 +54,7 @@ int topIndex(const Picker& p) { return p.selectedIndex - ((p.gridRow - 1) * name
 
 void drawName(const Picker& p, int index, int gridRow, int slot, uint8_t attr) {
     if (index < 0 || index >= count(p)) return;
-    screenWrite(listTop + gridRow - 1, listLeft + slot * cellWidth, attr,
-                shownName((*p.list)[static_cast<size_t>(index)].name, shownNameCells));
+    screenWrite(listTop + gridRow - 1, listLeft + slot * cellWidth, attr, p.shown[static_cast<size_t>(index)]);
 }
 
 void writeGridRow(const Picker& p, int gridRow, int firstIndex) {
@@ -163,30 +167,38 @@ void chooseDocument(const std::string& name) {
 namespace {
 
 // ------------------------------------------------------ Change Directory
-// The path as the field shows it: CP437 for the screen, at most the field's
-// width. exact is false when the field cannot hold the path as it is.
+// The path as the field holds it: CP437 for the screen. exact is false when
+// a character of the path has no CP437 form, so the field cannot give it
+// back as it is.
 std::string fieldFor(const std::string& directory, bool& exact) {
-    std::string shown = directory;
-    const std::string home = pc::dos::homeDirectory();
-    if (shown.size() > pathWidth && shown.starts_with(home) && home.size() > 2) {
-        shown = "~/" + shown.substr(home.size());
-    }
-    const std::string field = pc::cp437::textFromUtf8(shown);
-    exact = field.size() <= pathWidth && pc::cp437::textToUtf8(field) == shown;
-    return shownName(shown, pathWidth);
+    const std::string field = pc::cp437::textFromUtf8(directory);
+    exact = pc::cp437::textToUtf8(field) == directory;
+    return field;
+}
+
+// The first character the field shows: none hidden while the text fits;
+// else the cursor stays inside the field, which then ends with the text
+// and the cell after it.
+int scrolledTo(int scroll, int cursorPos, int length, int width) {
+    if (length <= width) return 0;
+    scroll = std::clamp(scroll, cursorPos - (width - 1), cursorPos);
+    return std::clamp(scroll, 0, length - (width - 1));
 }
 
 }  // namespace
 
-uint16_t editLine(std::string& text, int width, int column, int row) {
+uint16_t editLine(std::string& text, int width, int column, int row, int capacity) {
+    if (capacity < width) capacity = width;
     const std::string entry = text;
-    if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
+    if (static_cast<int>(text.size()) > capacity) text.resize(static_cast<size_t>(capacity));
     int cursorPos = static_cast<int>(text.size());
+    int scroll = 0;
     for (;;) {
-        std::string field = text;
-        field.resize(static_cast<size_t>(width), static_cast<char>(176));
+        scroll = scrolledTo(scroll, cursorPos, static_cast<int>(text.size()), width);
+        std::string field = text.substr(static_cast<size_t>(scroll), static_cast<size_t>(width));
+        field.resize(static_cast<size_t>(width), static_cast<char>(pc::box::LightShade));
         screenWrite(row, column, alertAttr, field);
-        cursorAt(row, column + cursorPos);
+        cursorAt(row, column + cursorPos - scroll);
         cursorVisible(true);
         const Key key = readKey();
         const int length = static_cast<int>(text.size());
@@ -219,10 +231,10 @@ uint16_t editLine(std::string& text, int width, int column, int row) {
             helpScreen("Enter Path     ", 2);
         } else if (!key.extended() && key.code >= 32 && key.code <= 126) {
             const char ch = static_cast<char>(key.code);
-            if (cursorPos < width - 1) {
+            if (cursorPos < capacity - 1) {
                 text.insert(static_cast<size_t>(cursorPos++), 1, ch);
-                if (static_cast<int>(text.size()) > width) text.resize(static_cast<size_t>(width));
-            } else if (cursorPos == width - 1) {
+                if (static_cast<int>(text.size()) > capacity) text.resize(static_cast<size_t>(capacity));
+            } else if (cursorPos == capacity - 1) {
                 if (length > cursorPos) {
                     text[static_cast<size_t>(cursorPos)] = ch;
                 } else {
@@ -251,13 +263,13 @@ bool changeDirectory() {
     std::string field = start;
     bool changed = false;
     for (;;) {
-        if (editLine(field, pathWidth, 11, 10) == pc::key::Esc) break;
+        if (editLine(field, pathWidth, 11, 10, pathCapacity) == pc::key::Esc) break;
         if (field.empty()) {
             field = start;
             messageLine("Invalid Path.");
             continue;
         }
-        // A field that could not show the whole directory means it when
+        // A field that could not show the directory as it is means it when
         // it comes back untouched.
         if (!exact && field == start) break;
         std::string target = pc::dos::normalisePath(pc::cp437::textToUtf8(field), shell.currentDirectory);
@@ -324,6 +336,10 @@ std::vector<pc::dos::DirEntry> listDocuments(const std::string& directory, bool&
 bool pickDocument(const std::vector<pc::dos::DirEntry>& list) {
     Picker p;
     p.list = &list;
+    std::vector<std::string> names;
+    names.reserve(list.size());
+    for (const pc::dos::DirEntry& entry : list) names.push_back(entry.name);
+    p.shown = shownNames(names, shownNameCells);
     escLegend("File Menu      ");
     drawFrame(6, 10, 14, 62, colours().menu, singleFrame);
     drawShadow(6, 10, 14, 62);

@@ -11,8 +11,9 @@ namespace verbomat {
 
 // Edits the text in a field of the width at the 1-based column and row;
 // returns the key that ended it, pc::key::Enter or pc::key::Esc (the text as
-// on entry).
-uint16_t editLine(std::string& text, int width, int column, int row);
+// on entry). The text holds at most `capacity` characters (at least the
+// width); a text longer than the field scrolls in it, the cursor in view.
+uint16_t editLine(std::string& text, int width, int column, int row, int capacity = 0);
 // True when the current directory changed (the work area was cleared).
 bool changeDirectory();
 // True when a document was chosen with Enter.

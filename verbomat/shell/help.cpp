@@ -1,6 +1,7 @@
 #include "verbomat/shell/help.hpp"
 
 #include "pc/keys.hpp"
+#include "verbomat/engine/measures.hpp"
 #include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
@@ -143,9 +144,8 @@ void showTitleScreen() {
     screenWriteCentred(10, 16, 38, c.titlePanel, "VERBOMAT");
     screenFill(11, 16, 1, 20, c.titlePanel, 196);
     screenWriteCentred(12, 16, 38, c.titlePanel, "Evaluates For");
-    screenWriteCentred(14, 16, 38, c.titlePanel, "Reading Ease");
-    screenWriteCentred(15, 16, 38, c.titlePanel, "Human Interest");
-    screenWriteCentred(16, 16, 38, c.titlePanel, "Negativity");
+    for (const MeasureRow& row : measureTable)
+        screenWriteCentred(14 + static_cast<int>(indexOf(row.kind)), 16, 38, c.titlePanel, row.label);
     screenWriteCentred(18, 16, 38, c.titlePanel, "Free to use and copy");
     screenWriteCentred(19, 16, 38, c.titlePanel, "with no registration");
     screenWriteCentred(20, 16, 38, c.titlePanel, "and no subscription.");

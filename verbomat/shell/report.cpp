@@ -24,15 +24,6 @@ constexpr int32_t previewWords = 200;
 constexpr int previewPollInterval = 4096;
 
 
-std::string_view headingFor(EvaluationKind kind) {
-    switch (kind) {
-        case EvaluationKind::ReadingEase: return " Flesch Reading Ease";
-        case EvaluationKind::HumanInterest: return " Flesch Human Interest";
-        case EvaluationKind::Negativity: return " Approximate Negativity";
-    }
-    return {};
-}
-
 std::string scaleRuler() {
     std::string ruler(1, static_cast<char>(192));
     for (int group = 0; group < 10; ++group) {
@@ -57,10 +48,10 @@ void showReport(EvaluationKind kind) {
     screenWriteCentred(13, 1, 80, menu, "VERBOMAT Comment");
 
     // The name is cut so that it and the heading stay inside the box.
-    const std::string_view heading = headingFor(kind);
+    const std::string_view heading = rowOf(kind).heading;
     const std::string name = shownName(pc::dos::nameOf(shell.fileSpec), 47 - heading.size());
     screenWrite(6, 29, labelAttr, name + std::string(heading));
-    const Measure measure = measureOf(kind, report.scores);
+    const MeasureScore& measure = report.scores[kind];
     screenWrite(7, 29, labelAttr, std::string(measure.rating) + "..." + std::string(measure.category));
 
     const std::vector<std::string> lines = composeComment(kind, report);
@@ -78,15 +69,18 @@ void evaluate(EvaluationKind kind) {
         messageLine("File not selected.");
         return;
     }
-    const pc::dos::Handle document = pc::dos::open(shell.fileSpec, pc::dos::OpenMode::Read);
+    pc::dos::Handle document = pc::dos::open(shell.fileSpec, pc::dos::OpenMode::Read);
     if (reportIoError()) return;
 
     const SavedArea rows = screenSave(10, 1, 7, 80);
     const char* const waiting = "Please wait while evaluating document...";
     messageBox(11, colours().progress, colours().progressText, waiting, doubleFrame, true);
-    screenWrite(13, 57, static_cast<uint8_t>(colours().progressText | blinkBit), "...");
+    screenWrite(13, 57, static_cast<uint8_t>(colours().progressText | pc::colour::Blink), "...");
 
-    report = evaluateDocument(document, kind, escapeWaiting);
+    TextReader reader;
+    attachReader(reader, dosSource(document));
+    Sampler sampler;
+    report = evaluateDocument(sampler, reader, kind, escapeWaiting);
     screenRestore(rows);
 
     switch (report.outcome) {
@@ -109,8 +103,8 @@ void showSamplePreview() {
         shell.fileSelected = false;
         return;
     }
-    static TextReader reader;
-    attachReader(reader, shell.document);
+    TextReader reader;
+    attachReader(reader, dosSource(shell.document));
     int lineCount = 0;
     int32_t words = 0;
     int pollCountdown = 0;

@@ -3,12 +3,14 @@
 #include "pc/dos.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
+#include "verbomat/engine/measures.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/help.hpp"
 #include "verbomat/shell/report.hpp"
 #include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -18,22 +20,43 @@ ShellState shell;
 
 namespace {
 
+constexpr size_t mostItems = std::max<size_t>(measureCount, 2);
+
 struct Menu {
     std::string_view title;
     int column;  // of the title's first character on row 2
     int height;  // of the pull-down's frame
     int width;
-    std::array<std::string_view, 3> items;
+    std::array<std::string_view, mostItems> items;
     int16_t itemCount;
     std::string_view legend;
 };
 
+// The Evaluate menu: an item a measure, the frame one column wider than its
+// items on each side.
+constexpr Menu evaluateMenu() {
+    Menu menu{" Evaluate ", 25, static_cast<int>(measureCount) + 2, 0, {}, measureCount, "Evaluate Menu  "};
+    for (const MeasureRow& row : measureTable) {
+        menu.items[indexOf(row.kind)] = row.menuItem;
+        menu.width = std::max(menu.width, static_cast<int>(row.menuItem.size()) + 2);
+    }
+    return menu;
+}
+
 constexpr std::array<Menu, 4> menus{{
     {" File ", 4, 4, 20, {" Change Directory ", " Select Document  "}, 2, "File Menu      "},
-    {" Evaluate ", 25, 5, 18, {" Reading Ease   ", " Human Interest ", " Negativity     "}, 3, "Evaluate Menu  "},
+    evaluateMenu(),
     {" About ", 43, 3, 18, {" About VERBOMAT "}, 1, "About Menu     "},
     {" Quit ", 61, 3, 17, {" Quit VERBOMAT "}, 1, "Quit Menu      "},
 }};
+
+// The rows a pull-down covers, its shadow included, and at least the first
+// nine.
+constexpr int pullDownRows() {
+    int rows = 9;
+    for (const Menu& menu : menus) rows = std::max(rows, 3 + menu.height);
+    return rows;
+}
 
 constexpr int16_t quitMenu = 3;
 
@@ -113,7 +136,7 @@ Action act() {
 void pullDownLoop() {
     for (;;) {
         escLegend("Main Menu      ");
-        SavedArea under = screenSave(1, 1, 9, 80);
+        SavedArea under = screenSave(1, 1, pullDownRows(), 80);
         drawPullDown();
         int16_t move = 0;
         while (move == 0) {
@@ -145,7 +168,7 @@ void pullDownLoop() {
                 }
                 // A new directory cleared the work area: what the pull-down
                 // covers is the cleared screen now, not the old preview.
-                if (action == Action::WorkAreaCleared) under = screenSave(1, 1, 9, 80);
+                if (action == Action::WorkAreaCleared) under = screenSave(1, 1, pullDownRows(), 80);
                 drawPullDown();
             } else {
                 beep();

@@ -47,7 +47,21 @@ piped=$(cat story.txt | "$program" --report --json --measure human-interest -)
     fail "standard input scored differently: $piped"
 
 err=$("$program" --report story.txt missing.txt 2>&1 >/dev/null)
-[ "$err" = "verbomat: missing.txt: File missing.txt Not Found." ] || fail "stderr for a missing file: $err"
+[ "$err" = "verbomat: missing.txt: No such file or directory" ] || fail "stderr for a missing file: $err"
+
+# Special files are refused unopened: a FIFO without a writer must not keep
+# the run waiting. A closed standard input is an error, and an endless one
+# is read only as far as the sample needs.
+scratch=$(mktemp -d)
+mkfifo "$scratch/pipe"
+err=$(timeout 10 "$program" --report "$scratch/pipe" /dev/zero 2>&1 >/dev/null)
+[ "$err" = "verbomat: $scratch/pipe: not a regular file
+verbomat: /dev/zero: not a regular file" ] || fail "special files: $err"
+rm -r "$scratch"
+err=$("$program" --report - 2>&1 >/dev/null <&-)
+[ "$err" = "verbomat: -: Bad file descriptor" ] || fail "closed standard input: $err"
+row=$(yes "The cat sat." | timeout 10 "$program" --report --measure reading-ease -)
+[ "$(tail -1 <<<"$row")" = "-     92 Very Easy" ] || fail "an endless standard input: $row"
 
 if [ -w /dev/full ]; then
     err=$("$program" --report story.txt 2>&1 >/dev/full)

@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <map>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace verbomat {
@@ -158,7 +161,7 @@ TEST(Report, FiguresAreThoseOfTheReportScreen) {
         for (int k = 0; k < 3; ++k) {
             const JsonObject& o = objects[static_cast<size_t>(k)];
             EXPECT_EQ(o.at("file"), samples + file);
-            EXPECT_EQ(o.at("measure"), measureName(measures[k]));
+            EXPECT_EQ(o.at("measure"), rowOf(measures[k]).name);
             const Screen screen = evaluatedOnScreen(samples, file, k);
             SCOPED_TRACE(std::string(file) + " " + o.at("measure"));
             if (o.at("outcome") != "complete") {
@@ -223,10 +226,10 @@ TEST(Report, OutcomesMinimumsAndExitStatus) {
     ASSERT_EQ(objects.size(), 18u);
     const std::pair<std::string, std::string> expected[] = {
         {"complete", ""},
-        {"error", "File missing.txt Not Found."},
+        {"error", "No such file or directory"},
         {"too-short", "File sample less than 100 words.  Cannot Evaluate."},
         {"rejected", "No Punctuation or not an ASCII file suitable for evaluation."},
-        {"error", "/proc/ Drive Disk Read Error."},
+        {"error", "Input/output error"},
         {"complete", ""}};
     for (size_t i = 0; i < objects.size(); ++i) {
         EXPECT_EQ(objects[i].at("outcome"), expected[i / 3].first) << i;
@@ -234,8 +237,8 @@ TEST(Report, OutcomesMinimumsAndExitStatus) {
             EXPECT_EQ(objects[i].at("message"), expected[i / 3].second) << i;
         }
     }
-    EXPECT_EQ(run.err, "verbomat: " + missing + ": File missing.txt Not Found.\n"
-                       "verbomat: /proc/self/mem: /proc/ Drive Disk Read Error.\n");
+    EXPECT_EQ(run.err, "verbomat: " + missing + ": No such file or directory\n"
+                       "verbomat: /proc/self/mem: Input/output error\n");
 
     // Minimums: met, then missed by one.
     request = ReportRequest{};
@@ -277,6 +280,14 @@ TEST(Report, StandardInput) {
     EXPECT_EQ(objects[1].at("score"), "89");
 }
 
+std::vector<std::string> linesOf(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(out.substr(start, end - start));
+    return lines;
+}
+
 TEST(Report, TableWithCommentsAndCraftedNames) {
     TempFolder folder;
     const std::string crafted = "\x1b[2Jcleared-the-screen-with-a-very-long-name.txt";
@@ -285,28 +296,150 @@ TEST(Report, TableWithCommentsAndCraftedNames) {
     request.files = {crafted};
     request.comment = true;
     testing::InFolder in(folder.dir());
-    const ReportRun run = report(request);
-    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-    size_t start = 0;
-    std::vector<std::string> lines;
-    for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(run.out.substr(start, end - start));
-    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
-    ASSERT_GE(lines.size(), 2u);
+    const std::vector<std::string> lines = linesOf(report(request).out);
+    ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "File       Reading Ease            Human Interest         Negativity");
-    // The name escaped, then cut to its column keeping its end.
-    EXPECT_EQ(lines[1], "\\x1b~e.txt  89 Easy                 10 Dull                90 Affirmative");
-    EXPECT_EQ(lines[2], "  Reading Ease:");
-    EXPECT_EQ(lines[3], "       The selected sample contained 10 sentences and 110 syllables,");
+    // The name escaped and whole; too long for its column, so the scores go
+    // below it.
+    EXPECT_EQ(lines[1], "\\x1b[2Jcleared-the-screen-with-a-very-long-name.txt");
+    EXPECT_EQ(lines[2], "   89 Easy                 10 Dull                90 Affirmative");
+    EXPECT_EQ(lines[3], "  Reading Ease:");
+    EXPECT_EQ(lines[4], "       The selected sample contained 10 sentences and 110 syllables,");
+}
 
-    // Paths too long for the column: the last part below its folder.
-    const ReportRun paths = report({{}, {}, false, false, {folder.dir() + "a.txt", folder.dir() + crafted, "b.txt"}});
-    EXPECT_EQ(paths.out, "File       Reading Ease            Human Interest         Negativity\n" +
-                             pc::escapeControls(folder.dir()) + "\n"
-                             "a.txt      error                   error                  error\n"
-                             "\\x1b~e.txt  89 Easy                 10 Dull                90 Affirmative\n"
-                             "./\n"
-                             "b.txt      error                   error                  error\n");
+// The file column takes the longest name's width within the table's, in
+// terminal columns; a name that does not fit has its scores on the next
+// line; no two names look alike.
+TEST(Report, NamesWholeAndDistinct) {
+    TempFolder folder;
+    const std::string body = testing::tenWordSentences(12) + "\n";
+    for (const char* name : {"report-2024-01.txt", "report-2025-01.txt", "文書.txt", "a\\x41.txt", "aA.txt"})
+        testing::write(folder, name, body);
+    testing::write(folder, std::string("a\x1b") + ".txt", body);
+    testing::InFolder in(folder.dir());
+    ReportRequest request;
+    request.measures = {EvaluationKind::ReadingEase};
+    request.files = {"report-2024-01.txt", "report-2025-01.txt", "文書.txt"};
+    EXPECT_EQ(report(request).out, "File               Reading Ease\n"
+                                   "report-2024-01.txt  89 Easy\n"
+                                   "report-2025-01.txt  89 Easy\n"
+                                   "文書.txt            89 Easy\n");
+
+    // A backslash in a name is doubled, so a name cannot pass for another
+    // one's escape.
+    request.files = {"a\\x41.txt", std::string("a\x1b") + ".txt", "aA.txt"};
+    EXPECT_EQ(report(request).out, "File       Reading Ease\n"
+                                   "a\\\\x41.txt  89 Easy\n"
+                                   "a\\x1b.txt   89 Easy\n"
+                                   "aA.txt      89 Easy\n");
+
+    // All three measures leave 10 columns of 80 for names.
+    request.measures = {};
+    request.files = {"aA.txt", "report-2024-01.txt"};
+    EXPECT_EQ(report(request).out, "File       Reading Ease            Human Interest         Negativity\n"
+                                   "aA.txt      89 Easy                 10 Dull                90 Affirmative\n"
+                                   "report-2024-01.txt\n"
+                                   "   89 Easy                 10 Dull                90 Affirmative\n");
+    request.width_columns = 100;
+    EXPECT_EQ(report(request).out,
+              "File               Reading Ease            Human Interest         Negativity\n"
+              "aA.txt              89 Easy                 10 Dull                90 Affirmative\n"
+              "report-2024-01.txt  89 Easy                 10 Dull                90 Affirmative\n");
+}
+
+// Failures as Linux tools give them, on stderr and in the JSON message; a
+// special file is refused unopened (a FIFO would wait for a writer).
+TEST(Report, LinuxReasons) {
+    TempFolder folder;
+    testing::write(folder, "locked.txt", testing::tenWordSentences(12) + "\n");
+    chmod((folder.dir() + "locked.txt").c_str(), 0);
+    ASSERT_EQ(mkfifo((folder.dir() + "pipe").c_str(), 0600), 0);
+    const int socketFd = testing::boundSocket(folder.dir() + "socket");
+    ASSERT_GE(socketFd, 0);
+    testing::InFolder in(folder.dir());
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"missing.txt", "No such file or directory"}, {".", "Is a directory"},
+        {"missing/a.txt", "No such file or directory"}, {"locked.txt/a", "Not a directory"},
+        {"pipe", "not a regular file"}, {"socket", "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    // Permissions do not hold for root.
+    if (geteuid() != 0) cases.emplace_back("locked.txt", "Permission denied");
+    for (const auto& [file, reason] : cases) {
+        ReportRequest request;
+        request.files = {file};
+        request.json = true;
+        request.measures = {EvaluationKind::Negativity};
+        const ReportRun run = report(request);
+        EXPECT_EQ(run.status, 1) << file;
+        EXPECT_EQ(run.err, "verbomat: " + file + ": " + reason + "\n");
+        const std::vector<JsonObject> objects = run.objects();
+        ASSERT_EQ(objects.size(), 1u) << file;
+        EXPECT_EQ(objects[0].at("outcome"), "error");
+        EXPECT_EQ(objects[0].at("message"), reason);
+    }
+    close(socketFd);
+}
+
+// Standard input is a stream: read as far as the sample needs, never to its
+// end, so an endless writer does not keep the report waiting.
+TEST(Report, StandardInputReadAsFarAsTheSampleNeeds) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(pipeFds[0]);
+        signal(SIGPIPE, SIG_IGN);
+        const std::string line = "The cat sat.\n";
+        // 64 MiB, far more than a pipe holds: the writer ends early only if
+        // the reader stops reading.
+        for (int i = 0; i < (64 << 20) / 13; ++i) {
+            if (write(pipeFds[1], line.data(), line.size()) < 0) _exit(1);
+        }
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    const int saved = dup(STDIN_FILENO);
+    dup2(pipeFds[0], STDIN_FILENO);
+    close(pipeFds[0]);
+    ReportRequest request;
+    request.files = {"-"};
+    request.json = true;
+    const ReportRun run = report(request);
+    dup2(saved, STDIN_FILENO);  // the pipe's last reader gone: the writer fails
+    close(saved);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "standard input was read to its end";
+    const std::vector<JsonObject> objects = run.objects();
+    ASSERT_EQ(objects.size(), 3u);
+    for (const JsonObject& o : objects) EXPECT_EQ(o.at("outcome"), "complete");
+}
+
+TEST(Report, ClosedStandardInputIsAnError) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    TempFolder folder;
+    testing::write(folder, "good.txt", testing::tenWordSentences(12) + "\n");
+    const int saved = dup(STDIN_FILENO);
+    close(STDIN_FILENO);
+    ReportRequest request;
+    // The file opened first must not pass for standard input.
+    request.files = {folder.dir() + "good.txt", "-"};
+    request.json = true;
+    request.measures = {EvaluationKind::ReadingEase};
+    ReportRun run;
+    run.status = runReport(request, out, err);
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    run.out = contentsOf(out);
+    run.err = contentsOf(err);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "verbomat: -: Bad file descriptor\n");
+    const std::vector<JsonObject> objects = run.objects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].at("outcome"), "complete");
+    EXPECT_EQ(objects[1].at("outcome"), "error");
+    EXPECT_EQ(objects[1].at("message"), "Bad file descriptor");
 }
 
 TEST(Report, JsonStrings) {
@@ -321,6 +454,10 @@ TEST(Report, JsonStrings) {
         {"\xc0\xaf", "\"\\udcc0\\udcaf\""},               // overlong
         {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},    // a surrogate
         {"cut \xe2\x98", "\"cut \\udce2\\udc98\""},       // cut short
+        // Bidirectional controls and other format characters, which would
+        // reorder or hide text when the JSON is read raw.
+        {"a\u202eb\u2066c\u200bd\ufeffe", "\"a\\u202eb\\u2066c\\u200bd\\ufeffe\""},
+        {"tag\U000e0041", "\"tag\\udb40\\udc41\""},
     };
     for (const auto& [bytes, json] : cases) EXPECT_EQ(jsonString(bytes), json) << bytes;
 }

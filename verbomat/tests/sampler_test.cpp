@@ -1,5 +1,7 @@
 // The sampler over small texts, and the syllable count over single words.
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "pc/dos_faults.hpp"
 #include "test_support.hpp"
@@ -72,10 +74,12 @@ TEST_P(Sampling, CountsAndOutcome) {
     SampleOutcome outcome = SampleOutcome::Complete;
     SampleCounts counts;
     pc::headless::run([&] {
-        const pc::dos::Handle h = pc::dos::open(folder.dir() + "sample.txt", pc::dos::OpenMode::Read);
-        static TextReader reader;
-        attachReader(reader, h);
-        outcome = sampleDocument(reader, c.kind, counts);
+        pc::dos::Handle h = pc::dos::open(folder.dir() + "sample.txt", pc::dos::OpenMode::Read);
+        TextReader reader;
+        attachReader(reader, dosSource(h));
+        Sampler sampler;
+        outcome = sampleDocument(sampler, reader, only(c.kind));
+        counts = countsFor(sampler, c.kind);
         pc::dos::close(h);
     });
     EXPECT_EQ(outcome, c.outcome);
@@ -113,17 +117,24 @@ TEST(Words, OnlyTheSpaceSeparates) {
 
 // The engine alone, no screen: a stop check ends the sampling, and a read
 // that fails is the result, its code left for the caller to show.
+Evaluation evaluated(pc::dos::Handle h, EvaluationKind kind, StopCheck stopCheck = nullptr) {
+    TextReader reader;
+    attachReader(reader, dosSource(h));
+    Sampler sampler;
+    return evaluateDocument(sampler, reader, kind, stopCheck);
+}
+
 TEST(Evaluation, StopCheckAndReadFailure) {
     TempFolder folder;
     testing::write(folder, "long.txt", testing::tenWordSentences(30) + "\n");
     pc::dos::Handle h = pc::dos::open(folder.dir() + "long.txt", pc::dos::OpenMode::Read);
-    Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+    Evaluation e = evaluated(h, EvaluationKind::ReadingEase);
     pc::dos::close(h);
     EXPECT_EQ(e.outcome, SampleOutcome::Complete);
-    EXPECT_EQ(e.scores.readingEaseScore, 89);
+    EXPECT_EQ(e.scores[EvaluationKind::ReadingEase].score, 89);
 
     h = pc::dos::open(folder.dir() + "long.txt", pc::dos::OpenMode::Read);
-    e = evaluateDocument(h, EvaluationKind::ReadingEase, [] { return true; });
+    e = evaluated(h, EvaluationKind::ReadingEase, [] { return true; });
     pc::dos::close(h);
     EXPECT_EQ(e.outcome, SampleOutcome::TooShort);
     EXPECT_LT(e.counts.words, sampleWords);
@@ -132,7 +143,7 @@ TEST(Evaluation, StopCheckAndReadFailure) {
     // fails.
     h = pc::dos::open("/proc/self/mem", pc::dos::OpenMode::Read);
     ASSERT_NE(h, pc::dos::noHandle);
-    e = evaluateDocument(h, EvaluationKind::Negativity);
+    e = evaluated(h, EvaluationKind::Negativity);
     EXPECT_EQ(e.outcome, SampleOutcome::ReadFailed);
     EXPECT_NE(pc::dos::takeError(), 0);
     pc::dos::close(h);
@@ -150,13 +161,126 @@ TEST(Evaluation, ReadFailingAtTheEndIsTheResult) {
         faults::reset();
         if (failing) faults::failCall(faults::Call::Read, 2, EIO);
         const pc::dos::Handle h = pc::dos::open(folder.dir() + "end.txt", pc::dos::OpenMode::Read);
-        const Evaluation e = evaluateDocument(h, EvaluationKind::ReadingEase);
+        const Evaluation e = evaluated(h, EvaluationKind::ReadingEase);
         EXPECT_EQ(faults::injectedCount(), failing ? 1 : 0);
         faults::reset();
         EXPECT_EQ(e.outcome, failing ? SampleOutcome::ReadFailed : SampleOutcome::TooShort);
         EXPECT_EQ(pc::dos::takeError() != 0, failing);
         pc::dos::close(h);
     }
+}
+
+// Bytes from memory, at most `step` at a time.
+struct Memory {
+    std::string_view bytes;
+    size_t step = 65536;
+    size_t at = 0;
+};
+
+int32_t readMemory(void* context, uint8_t* into, int32_t count) {
+    Memory& m = *static_cast<Memory*>(context);
+    const size_t n = std::min({static_cast<size_t>(count), m.step, m.bytes.size() - m.at});
+    std::copy_n(m.bytes.data() + m.at, n, into);
+    m.at += n;
+    return static_cast<int32_t>(n);
+}
+
+Evaluations evaluatedText(std::string_view text, size_t step) {
+    Memory memory{text, step};
+    TextReader reader;
+    attachReader(reader, {readMemory, &memory});
+    Sampler sampler;
+    return evaluateDocument(sampler, reader, allMeasures());
+}
+
+// UTF-8 text reads as the same text typed on the PC: each pair gives the
+// same counts for every measure, its sequences whole in one block or cut
+// across reads of one byte.
+TEST(Sampling, Utf8ReadsAsThePlainText) {
+    const std::string filler = " " + testing::tenWordSentences(9) + "\n";
+    std::string longDashes;
+    for (int i = 0; i < 40; ++i) longDashes += "one\u2014two ";
+    const std::pair<std::string, std::string> pairs[] = {
+        {"I don\u2019t know. She said \u201cno\u201d to me. It\u2019s fine\u2026 Isn\u2018t it\u203a",
+         "I don't know. She said \"no\" to me. It's fine... Isn't it?"},
+        {"Wait \u2014 what now? A \u2013 b \u2212 c \u2012 d \u2015 e.", "Wait -- what now? A - b - c - d -- e."},
+        {"Caf\u00e9 au lait\u00a0here\u2009and\u3000there \u2032x\u2033.", "Caf\x82 au lait here and there 'x\"."},
+        {"\xEF\xBB\xBFThe cost was 10\u20ac today.", "The cost was 10? today."},
+        {"Latin-1 caf\xe9 \xC4\xBF stays.", "Latin-1 caf\xe9 \xC4\xBF stays."},
+        // The byte limit of a sentence counts the bytes the sampler reads.
+        {longDashes + "end.", [] {
+             std::string s;
+             for (int i = 0; i < 40; ++i) s += "one--two ";
+             return s + "end.";
+         }()},
+    };
+    for (const auto& [utf8, plain] : pairs) {
+        SCOPED_TRACE(plain);
+        const Evaluations expected = evaluatedText(plain + filler, 65536);
+        for (const size_t step : {size_t{65536}, size_t{1}}) {
+            const Evaluations got = evaluatedText(utf8 + filler, step);
+            for (const MeasureRow& row : measureTable) {
+                const size_t k = indexOf(row.kind);
+                EXPECT_EQ(got[k].outcome, expected[k].outcome) << row.name << " " << step;
+                EXPECT_EQ(std::memcmp(&got[k].counts, &expected[k].counts, sizeof got[k].counts), 0)
+                    << row.name << " " << step << ": " << got[k].counts.words << " words, "
+                    << got[k].counts.syllables << " syllables, " << expected[k].counts.words << " words, "
+                    << expected[k].counts.syllables << " syllables";
+            }
+        }
+    }
+}
+
+// A read that fails while a sequence cut at the end of a block is being
+// completed is the result, as any failed read is.
+TEST(Sampling, AFailedReadInsideACutSequenceIsTheResult) {
+    for (const std::string_view start : {"\xEF", "\xEF\xBB", "Hello \xE2\x80"}) {
+        struct Failing {
+            std::string_view first;
+            int reads = 0;
+        } source{start};
+        const auto read = [](void* context, uint8_t* into, int32_t count) -> int32_t {
+            Failing& f = *static_cast<Failing*>(context);
+            if (f.reads++ > 0) return -1;
+            const size_t n = std::min(static_cast<size_t>(count), f.first.size());
+            std::copy_n(f.first.data(), n, into);
+            return static_cast<int32_t>(n);
+        };
+        TextReader reader;
+        attachReader(reader, {read, &source});
+        Sampler sampler;
+        EXPECT_EQ(evaluateDocument(sampler, reader, allMeasures())[0].outcome, SampleOutcome::ReadFailed) << start;
+    }
+}
+
+// One sample counts for every measure at once, each getting what it would
+// get alone; and two samplers run side by side, neither touching the other.
+TEST(Evaluation, OneSampleServesEveryMeasure) {
+    const std::string text = "I never said no to you. " + testing::tenWordSentences(11) + "\n";
+    const auto read = readMemory;
+    Memory together{text};
+    TextReader reader;
+    attachReader(reader, {read, &together});
+    Sampler sampler;
+    const Evaluations all = evaluateDocument(sampler, reader, allMeasures());
+    // It stopped after the space that followed the sentence making 100 words.
+    EXPECT_EQ(sampler.end.offset, 24 + 10 * 42);
+    EXPECT_EQ(sampler.end.byteBefore, ' ');
+    for (const MeasureRow& row : measureTable) {
+        Memory alone{text};
+        TextReader otherReader;
+        attachReader(otherReader, {read, &alone});
+        Sampler other;
+        const Evaluation e = evaluateDocument(other, otherReader, row.kind);
+        const Evaluation& shared = all[indexOf(row.kind)];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(shared.outcome, SampleOutcome::Complete);
+        EXPECT_EQ(std::memcmp(&shared.counts, &e.counts, sizeof e.counts), 0);
+        EXPECT_EQ(shared.scores[row.kind].score, e.scores[row.kind].score);
+    }
+    EXPECT_EQ(all[indexOf(EvaluationKind::HumanInterest)].counts.personalWords, 2);
+    EXPECT_EQ(all[indexOf(EvaluationKind::HumanInterest)].counts.negativeWords, 0);
+    EXPECT_EQ(all[indexOf(EvaluationKind::Negativity)].counts.negativeWords, 3);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace verbomat {
 namespace {
 
@@ -19,64 +21,101 @@ struct ReadingCase {
 };
 
 TEST(Scores, ReadingEase) {
+    // {words, sentences, syllables}, worked out from the definitions: the
+    // document's examples first, then each syllable level's edges at 9-11
+    // words a sentence, and each sentence-length band's edges at level 1.
     const ReadingCase cases[] = {
         {{100, 10, 140}, 144, 10, 73, "Fairly Easy", "Time Magazine Level"},
         {{100, 10, 100}, 110, 10, 89, "Easy", "Pulp Magazine Level"},
         {{100, 10, 250}, 255, 10, 5, "Ultra Difficult", "Ultra Pedantic Level"},
         {{100, 1, 250}, 255, 36, 5, "Ultra Difficult", "Ultra Pedantic Level"},
         {{100, 2, 100}, 110, 36, 68, "Standard", "Reader's Digest Level"},
-        {{100, 13, 121}, 125, 7, 92, "Very Easy", "Comic Book Level"},
-        {{100, 13, 124}, 128, 7, 90, "Easy", "Comic Book Level"},
-        // Syllable level 8 keeps its entry up to 180, then the steps take over.
+        {{100, 10, 123}, 127, 10, 89, "Easy", "Pulp Magazine Level"},
+        {{100, 10, 124}, 128, 10, 86, "Easy", "Pulp Magazine Level"},
+        {{100, 10, 130}, 134, 10, 86, "Easy", "Pulp Magazine Level"},
+        {{100, 10, 131}, 135, 10, 80, "Fairly Easy", "Time Magazine Level"},
+        {{100, 10, 138}, 142, 10, 80, "Fairly Easy", "Time Magazine Level"},
+        {{100, 10, 139}, 143, 10, 73, "Fairly Easy", "Time Magazine Level"},
+        {{100, 10, 146}, 150, 10, 73, "Fairly Easy", "Time Magazine Level"},
+        {{100, 10, 147}, 151, 10, 66, "Standard", "Reader's Digest Level"},
+        {{100, 10, 153}, 158, 10, 66, "Standard", "Reader's Digest Level"},
+        {{100, 10, 154}, 159, 10, 60, "Fairly Difficult", "Literary Level"},
+        {{100, 10, 161}, 166, 10, 60, "Fairly Difficult", "Literary Level"},
+        {{100, 10, 162}, 167, 10, 52, "Fairly Difficult", "Literary Level"},
+        {{100, 10, 170}, 175, 10, 52, "Fairly Difficult", "Literary Level"},
+        // Level 8 keeps its entry up to 180, then the steps take over.
         {{100, 10, 171}, 176, 10, 46, "Difficult", "Scholarly Level"},
         {{100, 10, 175}, 180, 10, 46, "Difficult", "Scholarly Level"},
         {{100, 10, 176}, 181, 10, 20, "Extremely Difficult", "Pedantic Level"},
         {{100, 10, 190}, 196, 10, 15, "Ultra Difficult", "Ultra Pedantic Level"},
         {{100, 10, 205}, 211, 10, 10, "Ultra Difficult", "Ultra Pedantic Level"},
         {{100, 10, 219}, 226, 10, 5, "Ultra Difficult", "Ultra Pedantic Level"},
-        {{100, 11, 100}, 110, 9, 89, "Easy", "Pulp Magazine Level"},
         {{100, 12, 100}, 110, 8, 92, "Very Easy", "Comic Book Level"},
+        {{100, 11, 100}, 110, 9, 89, "Easy", "Pulp Magazine Level"},
+        {{100, 9, 100}, 110, 11, 89, "Easy", "Pulp Magazine Level"},
+        {{100, 8, 100}, 110, 12, 86, "Easy", "Pulp Magazine Level"},
+        {{100, 7, 100}, 110, 14, 86, "Easy", "Pulp Magazine Level"},
+        {{105, 7, 100}, 110, 15, 83, "Easy", "Pulp Magazine Level"},
+        {{102, 6, 100}, 110, 17, 83, "Easy", "Pulp Magazine Level"},
+        {{108, 6, 100}, 110, 18, 80, "Fairly Easy", "Time Magazine Level"},
+        {{105, 5, 100}, 110, 21, 80, "Fairly Easy", "Time Magazine Level"},
+        {{110, 5, 100}, 110, 22, 76, "Fairly Easy", "Time Magazine Level"},
+        {{100, 4, 100}, 110, 25, 76, "Fairly Easy", "Time Magazine Level"},
+        {{104, 4, 100}, 110, 26, 72, "Fairly Easy", "Time Magazine Level"},
+        {{116, 4, 100}, 110, 29, 72, "Fairly Easy", "Time Magazine Level"},
+        {{120, 4, 100}, 110, 30, 68, "Standard", "Reader's Digest Level"},
         {{108, 3, 100}, 110, 36, 68, "Standard", "Reader's Digest Level"},
     };
     for (const ReadingCase& c : cases) {
         DerivedValues derived;
         Scores scores;
         computeScores(c.counts, derived, scores);
-        const std::string where = std::to_string(c.counts.syllables) + " syllables, " +
-                                  std::to_string(c.counts.sentences) + " sentences";
+        const std::string where = std::to_string(c.counts.words) + " words, " + std::to_string(c.counts.syllables) +
+                                  " syllables, " + std::to_string(c.counts.sentences) + " sentences";
         EXPECT_EQ(derived.adjustedSyllables, c.adjustedSyllables) << where;
         EXPECT_EQ(derived.averageSentenceLength, c.averageSentenceLength) << where;
-        EXPECT_EQ(scores.readingEaseScore, c.score) << where;
-        EXPECT_EQ(scores.readingEaseRating, c.rating) << where;
-        EXPECT_EQ(scores.readingEaseCategory, c.category) << where;
+        const MeasureScore& m = scores[EvaluationKind::ReadingEase];
+        EXPECT_EQ(m.score, c.score) << where;
+        EXPECT_EQ(m.rating, c.rating) << where;
+        EXPECT_EQ(m.category, c.category) << where;
     }
 }
 
 struct InterestCase {
     SampleCounts counts;
-    int16_t wordPercent;
-    int16_t sentencePercent;
     int16_t human;
     int16_t negativity;
 };
 
 TEST(Scores, HumanInterestAndNegativity) {
-    // The same counts feed both measures: {words, sentences, syllables,
-    // personal words, personal sentences, negative words, negative sentences}.
+    // {words, sentences, syllables, personal words, personal sentences,
+    // negative words, negative sentences}: with 100 words and 100 sentences
+    // each count is its percentage. First each column's edges in the top
+    // row, then each row's edges in the first column.
     const InterestCase cases[] = {
-        {{100, 10, 140, 0, 0, 0, 0}, 1, 1, 10, 90},
-        {{100, 10, 140, 15, 8, 15, 8}, 15, 80, 90, 0},
-        {{100, 10, 140, 14, 7, 10, 8}, 14, 70, 72, 10},
-        {{100, 10, 140, 12, 6, 8, 6}, 12, 60, 72, 17},
-        {{100, 10, 140, 11, 5, 7, 5}, 11, 50, 53, 38},
-        {{100, 10, 140, 8, 4, 6, 4}, 8, 40, 53, 38},
-        {{100, 10, 140, 7, 3, 5, 3}, 7, 30, 32, 59},
-        {{100, 10, 140, 4, 2, 4, 2}, 4, 20, 32, 59},
-        {{100, 10, 140, 3, 8, 3, 1}, 3, 80, 36, 78},
-        {{100, 10, 140, 1, 0, 2, 0}, 1, 1, 10, 78},
-        {{100, 10, 140, 40, 25, 11, 25}, 30, 100, 90, 0},
-        {{100, 10, 140, 0, 0, 1, 2}, 1, 1, 10, 85},
-        {{100, 10, 140, 0, 0, 12, 1}, 1, 1, 10, 0},
+        {{100, 100, 140, 15, 80, 1, 19}, 90, 90},
+        {{100, 100, 140, 15, 79, 1, 20}, 85, 85},
+        {{100, 100, 140, 15, 60, 1, 39}, 85, 85},
+        {{100, 100, 140, 15, 59, 1, 40}, 79, 79},
+        {{100, 100, 140, 15, 40, 1, 59}, 79, 79},
+        {{100, 100, 140, 15, 39, 1, 60}, 71, 71},
+        {{100, 100, 140, 15, 20, 1, 79}, 71, 71},
+        {{100, 100, 140, 15, 19, 1, 80}, 65, 65},
+        {{100, 100, 140, 14, 80, 2, 0}, 78, 78},
+        {{100, 100, 140, 12, 80, 3, 0}, 78, 78},
+        {{100, 100, 140, 11, 80, 4, 0}, 65, 65},
+        {{100, 100, 140, 8, 80, 5, 0}, 65, 65},
+        {{100, 100, 140, 7, 80, 6, 0}, 50, 50},
+        {{100, 100, 140, 4, 80, 7, 0}, 50, 50},
+        {{100, 100, 140, 3, 80, 8, 0}, 36, 36},
+        {{100, 100, 140, 30, 100, 10, 100}, 90, 10},
+        // Above its limit of 30 a percentage of personal words is 30; from
+        // 11 negative words in a hundred no row applies.
+        {{100, 100, 140, 40, 100, 11, 0}, 90, 0},
+        // The document's examples: nothing personal or negative at all; 12
+        // negative words in exactly 100.
+        {{100, 10, 140, 0, 0, 0, 0}, 10, 90},
+        {{100, 10, 140, 0, 0, 12, 1}, 10, 0},
     };
     for (const InterestCase& c : cases) {
         DerivedValues derived;
@@ -86,73 +125,74 @@ TEST(Scores, HumanInterestAndNegativity) {
                                   std::to_string(c.counts.personalSentences) + ", negative " +
                                   std::to_string(c.counts.negativeWords) + "/" +
                                   std::to_string(c.counts.negativeSentences);
-        EXPECT_EQ(derived.personalWordPercent, c.wordPercent) << where;
-        EXPECT_EQ(derived.personalSentencePercent, c.sentencePercent) << where;
-        EXPECT_EQ(scores.humanInterestScore, c.human) << where;
-        EXPECT_EQ(scores.negativityScore, c.negativity) << where;
+        EXPECT_EQ(scores[EvaluationKind::HumanInterest].score, c.human) << where;
+        EXPECT_EQ(scores[EvaluationKind::Negativity].score, c.negativity) << where;
     }
 }
 
-TEST(Scores, RatingAndCategoryBandEdges) {
-    using Lookup = std::string_view (*)(int16_t);
-    struct Edge {
-        Lookup lookup;
-        int16_t score;
-        std::string_view text;
+// Each scale as it reads from its lowest score up: "score text" at the
+// lowest score of each band. Every score from 0 to 100 is checked against
+// it, so a band moved, missing or overlapping in the table fails.
+struct Scale {
+    EvaluationKind kind;
+    bool category;
+    std::vector<std::pair<int16_t, std::string_view>> from;
+};
+
+TEST(Scores, RatingsAndCategoriesOverTheWholeScale) {
+    using enum EvaluationKind;
+    const Scale scales[] = {
+        {ReadingEase, false, {{0, "Ultra Difficult"}, {16, "Extremely Difficult"}, {31, "Difficult"},
+                              {51, "Fairly Difficult"}, {61, "Standard"}, {71, "Fairly Easy"}, {81, "Easy"},
+                              {91, "Very Easy"}}},
+        {HumanInterest, false, {{0, "Dull"}, {11, "Mildly Interesting"}, {21, "Interesting"},
+                                {41, "Very Interesting"}, {61, "Dramatic"}}},
+        {Negativity, false, {{0, "Negative"}, {12, "Mildly Negative"}, {21, "Neutral"},
+                             {33, "Mildly Affirmitive"}, {55, "Affirmative"}}},
+        {ReadingEase, true, {{0, "Ultra Pedantic Level"}, {16, "Pedantic Level"}, {32, "Scientific Level"},
+                             {42, "Scholarly Level"}, {52, "Literary Level"}, {62, "Reader's Digest Level"},
+                             {72, "Time Magazine Level"}, {82, "Pulp Magazine Level"}, {90, "Comic Book Level"}}},
+        {HumanInterest, true, {{0, "Scientific Level"}, {20, "Trade Level"}, {40, "Digest Level"},
+                               {60, "New Yorker Level"}, {80, "Soap Opera Level"}}},
+        {Negativity, true, {{0, "Cynical"}, {16, "Mostly Negative"}, {46, "Somewhat Negative"},
+                            {66, "Mostly Positive"}, {86, "Optimistic"}}},
     };
-    const Edge edges[] = {
-        {readingEaseRatingFor, 100, "Very Easy"},          {readingEaseRatingFor, 91, "Very Easy"},
-        {readingEaseRatingFor, 90, "Easy"},                {readingEaseRatingFor, 81, "Easy"},
-        {readingEaseRatingFor, 80, "Fairly Easy"},         {readingEaseRatingFor, 71, "Fairly Easy"},
-        {readingEaseRatingFor, 70, "Standard"},            {readingEaseRatingFor, 61, "Standard"},
-        {readingEaseRatingFor, 60, "Fairly Difficult"},    {readingEaseRatingFor, 51, "Fairly Difficult"},
-        {readingEaseRatingFor, 50, "Difficult"},           {readingEaseRatingFor, 31, "Difficult"},
-        {readingEaseRatingFor, 30, "Extremely Difficult"}, {readingEaseRatingFor, 16, "Extremely Difficult"},
-        {readingEaseRatingFor, 15, "Ultra Difficult"},     {readingEaseRatingFor, 0, "Ultra Difficult"},
-        {humanInterestRatingFor, 0, "Dull"},               {humanInterestRatingFor, 10, "Dull"},
-        {humanInterestRatingFor, 11, "Mildly Interesting"}, {humanInterestRatingFor, 20, "Mildly Interesting"},
-        {humanInterestRatingFor, 21, "Interesting"},       {humanInterestRatingFor, 40, "Interesting"},
-        {humanInterestRatingFor, 41, "Very Interesting"},  {humanInterestRatingFor, 60, "Very Interesting"},
-        {humanInterestRatingFor, 61, "Dramatic"},          {humanInterestRatingFor, 100, "Dramatic"},
-        {negativityRatingFor, 100, "Affirmative"},         {negativityRatingFor, 55, "Affirmative"},
-        {negativityRatingFor, 54, "Mildly Affirmitive"},   {negativityRatingFor, 33, "Mildly Affirmitive"},
-        {negativityRatingFor, 32, "Neutral"},              {negativityRatingFor, 21, "Neutral"},
-        {negativityRatingFor, 20, "Mildly Negative"},      {negativityRatingFor, 12, "Mildly Negative"},
-        {negativityRatingFor, 11, "Negative"},             {negativityRatingFor, 0, "Negative"},
-        {readingEaseCategoryFor, 90, "Comic Book Level"},  {readingEaseCategoryFor, 89, "Pulp Magazine Level"},
-        {readingEaseCategoryFor, 82, "Pulp Magazine Level"}, {readingEaseCategoryFor, 81, "Time Magazine Level"},
-        {readingEaseCategoryFor, 72, "Time Magazine Level"}, {readingEaseCategoryFor, 71, "Reader's Digest Level"},
-        {readingEaseCategoryFor, 62, "Reader's Digest Level"}, {readingEaseCategoryFor, 61, "Literary Level"},
-        {readingEaseCategoryFor, 52, "Literary Level"},    {readingEaseCategoryFor, 51, "Scholarly Level"},
-        {readingEaseCategoryFor, 42, "Scholarly Level"},   {readingEaseCategoryFor, 41, "Scientific Level"},
-        {readingEaseCategoryFor, 32, "Scientific Level"},  {readingEaseCategoryFor, 31, "Pedantic Level"},
-        {readingEaseCategoryFor, 16, "Pedantic Level"},    {readingEaseCategoryFor, 15, "Ultra Pedantic Level"},
-        {humanInterestCategoryFor, 19, "Scientific Level"}, {humanInterestCategoryFor, 20, "Trade Level"},
-        {humanInterestCategoryFor, 39, "Trade Level"},     {humanInterestCategoryFor, 40, "Digest Level"},
-        {humanInterestCategoryFor, 59, "Digest Level"},    {humanInterestCategoryFor, 60, "New Yorker Level"},
-        {humanInterestCategoryFor, 79, "New Yorker Level"}, {humanInterestCategoryFor, 80, "Soap Opera Level"},
-        {negativityCategoryFor, 86, "Optimistic"},         {negativityCategoryFor, 85, "Mostly Positive"},
-        {negativityCategoryFor, 66, "Mostly Positive"},    {negativityCategoryFor, 65, "Somewhat Negative"},
-        {negativityCategoryFor, 46, "Somewhat Negative"},  {negativityCategoryFor, 45, "Mostly Negative"},
-        {negativityCategoryFor, 16, "Mostly Negative"},    {negativityCategoryFor, 15, "Cynical"},
-    };
-    for (const Edge& e : edges) EXPECT_EQ(e.lookup(e.score), e.text) << e.score << " should be " << e.text;
+    for (const Scale& scale : scales) {
+        size_t band = 0;
+        for (int16_t score = 0; score <= 100; ++score) {
+            if (band + 1 < scale.from.size() && score >= scale.from[band + 1].first) ++band;
+            const std::string_view text =
+                scale.category ? categoryFor(scale.kind, score) : ratingFor(scale.kind, score);
+            EXPECT_EQ(text, scale.from[band].second) << rowOf(scale.kind).name << " " << score;
+        }
+    }
+    // The document's examples.
+    EXPECT_EQ(ratingFor(HumanInterest, 40), "Interesting");
+    EXPECT_EQ(ratingFor(HumanInterest, 41), "Very Interesting");
+    EXPECT_EQ(ratingFor(ReadingEase, 90), "Easy");
+    EXPECT_EQ(categoryFor(ReadingEase, 90), "Comic Book Level");
+    EXPECT_EQ(ratingFor(ReadingEase, 91), "Very Easy");
 }
 
 TEST(Scores, AdviceThresholds) {
+    using enum EvaluationKind;
+    const struct {
+        EvaluationKind kind;
+        int16_t score;
+        std::string_view opening;
+    } cases[] = {
+        {ReadingEase, 49, "  To increase readab"},   {ReadingEase, 50, "  To target an audie"},
+        {HumanInterest, 49, "  To increase reader"}, {HumanInterest, 50, "  To reduce dramatic"},
+        {Negativity, 64, "Reduce negativity by"},    {Negativity, 65, "This is at or above "},
+    };
+    for (const auto& c : cases) {
+        Scores scores;
+        scores[c.kind].score = c.score;
+        EXPECT_EQ(adviceFor(c.kind, scores).pieces[0].substr(0, 20), c.opening) << c.score;
+    }
     Scores scores;
-    scores.readingEaseScore = 49;
-    EXPECT_EQ(adviceFor(EvaluationKind::ReadingEase, scores).pieces[0].substr(0, 20), "  To increase readab");
-    scores.readingEaseScore = 50;
-    EXPECT_EQ(adviceFor(EvaluationKind::ReadingEase, scores).pieces[0].substr(0, 20), "  To target an audie");
-    scores.humanInterestScore = 49;
-    EXPECT_EQ(adviceFor(EvaluationKind::HumanInterest, scores).pieces[0].substr(0, 20), "  To increase reader");
-    scores.humanInterestScore = 50;
-    EXPECT_EQ(adviceFor(EvaluationKind::HumanInterest, scores).pieces[0].substr(0, 20), "  To reduce dramatic");
-    scores.negativityScore = 64;
-    EXPECT_EQ(adviceFor(EvaluationKind::Negativity, scores).pieces[0].substr(0, 20), "Reduce negativity by");
-    scores.negativityScore = 65;
-    const Advice positive = adviceFor(EvaluationKind::Negativity, scores);
+    scores[Negativity].score = 65;
+    const Advice positive = adviceFor(Negativity, scores);
     EXPECT_EQ(positive.count, 3);
     EXPECT_EQ(positive.pieces[1], "65 % range of positivity, ");
 }
@@ -162,9 +202,7 @@ TEST(Comment, ReadingEaseBreaksIntoSixLines) {
     report.counts.sentences = 12;
     report.derived.adjustedSyllables = 150;
     report.derived.averageSentenceLength = 9;
-    report.scores.readingEaseScore = 73;
-    report.scores.readingEaseRating = "Fairly Easy";
-    report.scores.readingEaseCategory = "Time Magazine Level";
+    report.scores[EvaluationKind::ReadingEase] = {73, "Fairly Easy", "Time Magazine Level"};
     const std::vector<std::string> lines = composeComment(EvaluationKind::ReadingEase, report);
     const std::vector<std::string> expected = {
         "   The selected sample contained 12 sentences and 150 syllables, ",
@@ -181,9 +219,7 @@ TEST(Comment, OnePersonalWordAndSentence) {
     report = Evaluation{};
     report.counts.personalWords = 1;
     report.counts.personalSentences = 1;
-    report.scores.humanInterestScore = 36;
-    report.scores.humanInterestRating = "Interesting";
-    report.scores.humanInterestCategory = "Trade Level";
+    report.scores[EvaluationKind::HumanInterest] = {36, "Interesting", "Trade Level"};
     std::string joined;
     for (const std::string& line : composeComment(EvaluationKind::HumanInterest, report)) joined += line;
     EXPECT_NE(joined.find("contained 1 personal word and 1 personal sentence.  It is rated Interesting"),
@@ -195,9 +231,7 @@ TEST(Comment, LongestNegativityCommentFitsTheBox) {
     report = Evaluation{};
     report.counts.negativeWords = 12;
     report.counts.negativeSentences = 12;
-    report.scores.negativityScore = 0;
-    report.scores.negativityRating = "Mildly Affirmitive";
-    report.scores.negativityCategory = "Somewhat Negative";
+    report.scores[EvaluationKind::Negativity] = {0, "Mildly Affirmitive", "Somewhat Negative"};
     const std::vector<std::string> lines = composeComment(EvaluationKind::Negativity, report);
     EXPECT_LE(lines.size(), 7u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), commentWidth);

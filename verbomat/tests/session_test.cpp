@@ -277,6 +277,16 @@ TEST_F(Session, PreviewOfTheChosenDocument) {
     EXPECT_EQ(text(8, 3, 25), std::string(24, 'x') + " ");
     EXPECT_EQ(text(9, 3, 7), "Tabbed ");
     EXPECT_EQ(text(1, 9, 15), "Quit           ");
+    // UTF-8 text in its plain forms and the code page's own characters, a
+    // character the code page lacks as "?", a byte of no UTF-8 as it is.
+    testing::write(folder, "a.txt", "\xEF\xBB\xBF\u201cDon\u2019t stop\u201d \u2014 caf\u00e9\u2026 \u20ac1 \xE9\n");
+    pc::headless::install();
+    keys({Enter});
+    openPicker();
+    key(Enter);
+    letItWork();
+    r = session(folder);
+    EXPECT_EQ(text(5, 3, 29), "\"Don't stop\" -- caf\u00e9... ?1 \u0398 ");
     EXPECT_EQ(attr(2, 4), 11);
     EXPECT_EQ(row(24), "  File Spec: " + folder.dir() + "a.txt" + std::string(67 - folder.dir().size() - 5, ' '));
 
@@ -748,6 +758,47 @@ TEST_F(Session, DirectoryLongerThanThePathField) {
     EXPECT_EQ(shell.currentDirectory, deep.parent_path().string() + "/");
 }
 
+// The field holds the whole path, scrolled in its 60 columns: an edit
+// changes the real path, and the cursor stays in the field.
+TEST_F(Session, ALongPathIsEditedWhole) {
+    std::filesystem::path deep = folder.path;
+    for (int i = 0; i < 4; ++i) deep /= "a-rather-long-directory-name-" + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    const std::string deepDir = deep.string() + "/";
+    const int length = static_cast<int>(deepDir.size());
+    ASSERT_GT(length, 60);
+    const auto inDeep = [&] {
+        InFolder in(deepDir);
+        return pc::headless::run([] { runProgram(); });
+    };
+    // At the start the end shows, the cursor after it; Home shows the start.
+    keys({Enter, Enter, Enter});
+    inDeep();
+    EXPECT_EQ(text(10, 11, 60), deepDir.substr(static_cast<size_t>(length - 59)) + "░");
+    EXPECT_EQ(pc::textScreen().cursorColumn, 10 + 59);
+    pc::headless::install();
+    keys({Enter, Enter, Enter, Home});
+    inDeep();
+    EXPECT_EQ(text(10, 11, 60), deepDir.substr(0, 60));
+    EXPECT_EQ(pc::textScreen().cursorColumn, 10);
+    // Right to the middle and on: the field follows the cursor.
+    pc::headless::install();
+    keys({Enter, Enter, Enter, Home});
+    for (int i = 0; i < 70; ++i) key(Right);
+    inDeep();
+    EXPECT_EQ(text(10, 11, 60), deepDir.substr(11, 60));
+    EXPECT_EQ(pc::textScreen().cursorColumn, 10 + 59);
+    // The last folder's name taken off: its parent becomes current.
+    pc::headless::install();
+    keys({Enter, Enter, Enter});
+    const std::string last = deep.filename().string() + "/";
+    for (size_t i = 0; i < last.size(); ++i) key(Backspace);
+    keys({Enter, Esc});
+    inDeep();
+    EXPECT_EQ(text(24, 1, 80).find("Invalid Path."), std::string::npos);
+    EXPECT_EQ(shell.currentDirectory, deep.parent_path().string() + "/");
+}
+
 TEST_F(Session, DirectoryWithoutReadPermission) {
     std::filesystem::create_directory(folder.path / "locked");
     chmod((folder.path / "locked").c_str(), 0311);
@@ -812,6 +863,21 @@ TEST_F(Session, StartsWithTheDocumentGiven) {
     r = sessionFrom({folder.dir(), "missing.txt"});
     EXPECT_TRUE(shows("File not selected.")) << r.failure;
 
+    // Something there that is not a regular file: refused unopened (a FIFO
+    // would wait for a writer) with the access message, never "Not Found"
+    // or a drive to insert.
+    ASSERT_EQ(mkfifo((folder.dir() + "pipe").c_str(), 0600), 0);
+    const int socketFd = testing::boundSocket(folder.dir() + "socket");
+    ASSERT_GE(socketFd, 0);
+    for (const char* special : {"pipe", "socket"}) {
+        pc::headless::install();
+        keys({Enter});
+        r = sessionFrom({folder.dir(), special});
+        EXPECT_NE(testing::row(24).find("Access denied to File " + std::string(special) + "."), std::string::npos)
+            << r.failure;
+    }
+    close(socketFd);
+
     // A directory: the picker lists it; Quit goes back to where it began.
     std::filesystem::create_directory(folder.path / "sub");
     testing::write(folder, "sub/inner.txt", "x");
@@ -831,6 +897,16 @@ TEST_F(Session, StartsWithTheDocumentGiven) {
     r = sessionFrom({folder.dir() + "sub/", ""});
     EXPECT_TRUE(shows("inner.txt")) << r.failure;
     EXPECT_TRUE(shows("File Spec: " + folder.dir() + "sub/*.*"));
+}
+
+// Names that the cut would make alike show where they differ.
+TEST_F(Session, DatedNamesInThePickerLookApart) {
+    for (const char* name : {"report-2024-01.txt", "report-2025-01.txt", "report-2025-02.txt"})
+        testing::write(folder, name, testing::tenWordSentences(10) + "\n");
+    keys({Enter});
+    openPicker();
+    session(folder);
+    EXPECT_EQ(text(7, 12, 59), "repor~4-01.txt repor~5-01.txt report~-02.txt" + std::string(15, ' '));
 }
 
 TEST_F(Session, LongNamesThatShareAStartStayApart) {

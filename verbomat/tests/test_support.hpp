@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace verbomat::testing {
 
@@ -44,6 +47,20 @@ inline bool shows(std::string_view utf8) { return pc::headless::find(utf8); }
 
 // The whole screen against its golden in verbomat/tests/golden/.
 inline void expectScreen(const std::string& name) { pc::testing::expectScreenGolden(VERBOMAT_GOLDEN_DIR, name); }
+
+// A Unix socket bound at the path: its descriptor, or -1.
+inline int boundSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
+    path.copy(address.sun_path, path.size());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Ten-word sentences, count of them, as one paragraph.
 inline std::string tenWordSentences(int count) {

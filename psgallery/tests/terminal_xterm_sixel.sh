@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # psgallery --terminal in a real sixel terminal (xterm -ti vt340 under
 # Xvfb): the screenshot holds the browser at 4:3, red and black where the
-# screen has them. Usage: psgallery_xterm_sixel.sh PSGALLERY SAMPLES_DIR
+# screen has them. Usage: terminal_xterm_sixel.sh PSGALLERY SAMPLES_DIR
 # Exit 77 (skipped) when Xvfb, xterm or ImageMagick are missing.
 set -u
 program=$(realpath "$1")
@@ -9,7 +9,7 @@ samples=$(realpath "$2")
 for tool in Xvfb xterm import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
-source "$(dirname "$0")/../../../tests/xvfb_lib.sh"
+source "$(dirname "$0")/../../tests/xvfb_lib.sh"
 xvfb_setup xterm_pid
 cp -r "$samples" "$work/clipart"
 
