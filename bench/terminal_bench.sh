@@ -4,7 +4,9 @@
 #   - bytes written to the terminal for one changed cell and for a full-screen
 #     change (recorded through script(1)),
 #   - start-up time from exec to the first frame,
-#   - time until a lone Esc is known to be the Esc key.
+#   - time until a lone Esc is known to be the Esc key;
+# then, in one run beside dialog, dealright's and verbomat's first frame
+# and one-highlight move (bench/terminal_wire.py).
 # Usage: bench/terminal_bench.sh [path/to/pc_termdemo]
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -99,3 +101,10 @@ echo "first frame (glyph chart):      $first bytes (with the typescript header)"
 echo "one changed cell:               $((one - first)) bytes (and $((back - one)) changing it back)"
 echo "full-screen change of text:     $((text - back)) bytes (every cell a new letter, one colour)"
 echo "full-screen change:             $((full - text)) bytes (every cell new text and colours; $((full2 - full)) for the next)"
+
+# ---- the real programs beside dialog, on a pseudo-terminal
+if command -v dialog >/dev/null && command -v python3 >/dev/null; then
+    python3 "$here/bench/terminal_wire.py" "$(dirname "$(dirname "$(dirname "$demo")")")"
+else
+    echo "dialog and python3 are needed for the programs' figures (scripts/install-deps test)"
+fi

@@ -36,6 +36,8 @@ void postMouse(uint8_t buttons, int16_t dx, int16_t dy);
 // the mickeys of the move.
 void postMouseAt(uint8_t buttons, int16_t column, int16_t row);
 void setMousePresent(bool present);
+// How many rows of the text screen the display shows (24 or 25).
+void setTextRowsShown(int16_t rows);
 // The mouse driver's state, for backends and tests.
 const MouseState& mouseState();
 bool keyQueueEmpty();

@@ -22,6 +22,7 @@ struct Machine {
     // Mouse changes wake a wait only once the program has asked the mouse
     // driver something; a keyboard-only program is not woken by motion.
     bool mouseInUse = false;
+    int16_t rowsShown = textRows;
 };
 
 Machine machine;
@@ -41,6 +42,7 @@ void gather(int32_t timeout_ms, bool wantInput) {
 }  // namespace
 
 TextScreen& textScreen() { return machine.text; }
+int16_t textRowsShown() { return machine.rowsShown; }
 CgaScreen& cgaScreen() { return machine.cga; }
 const MouseState& mouseState() { return machine.mouse; }
 
@@ -238,6 +240,8 @@ void setMousePresent(bool present) {
         machine.mouse.changed = false;
     }
 }
+
+void setTextRowsShown(int16_t rows) { machine.rowsShown = std::clamp<int16_t>(rows, 1, textRows); }
 
 bool keyQueueEmpty() { return machine.keys.empty(); }
 

@@ -34,12 +34,20 @@ struct TextScreen {
     uint8_t cursorStart = 6;
     uint8_t cursorEnd = 7;
     Adapter adapter = Adapter::Colour;
+    // A terminal of 24 rows leaves one of the 25 out on each frame
+    // (pc/terminal/shown_rows.cpp says which). A screen whose every row
+    // holds text names here the row (0-based) that may go; -1 names none.
+    // Ignored where all 25 rows show.
+    int8_t spareRow = -1;
 };
 
 TextScreen& textScreen();
 inline Cell& cellAt(int column, int row) { return textScreen().cells[row][column]; }
 // Every cell a blank in the attribute; the cursor goes home.
 void clearTextScreen(uint8_t attr = 0x07);
+// The rows of the text screen the display shows: 25, or 24 on a terminal of
+// 24 rows, which leaves one out on each frame.
+int16_t textRowsShown();
 
 // ----------------------------------------------------------------- CGA screen
 constexpr int cgaWidth = 320;

@@ -69,7 +69,7 @@ cat "$tmp/packages.log"
 command -v lintian >/dev/null 2>&1 || echo "note: lintian missing, packages not linted"
 
 # What each package must depend on, and what it must not drag in.
-declare -A needs=([dealright]=libncursesw [verbomat]=libncursesw [psgallery]=libsdl2)
+declare -A needs=([dealright]=libtinfo [verbomat]=libtinfo [psgallery]=libsdl2)
 declare -A shuns=([dealright]=libsdl2 [verbomat]=libsdl2 [psgallery]=libncursesw)
 for p in dealright verbomat psgallery; do
   debs=("$tmp"/package/"${p}"_*.deb)

@@ -1,6 +1,7 @@
 // The review of the last hands: the dealer's and one seat's cards, and the
 // seat's chips after each hand as a bar scaled to the rows on the screen.
 #include "dealright/shell/shell.hpp"
+#include "pc/pc.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +10,8 @@ namespace dealright {
 
 namespace {
 
-constexpr int listRows = 23;  // screen rows 2..24
+constexpr int fullListRows = 23;  // screen rows 2..24
+constexpr int8_t lastListRow = 23;  // screen row 24, 0-based: the row that may go
 constexpr int barWidth = 40;
 constexpr uint8_t headingAttribute = 0x17;  // light grey on blue
 constexpr uint8_t listAttribute = 0x70;     // black on light grey
@@ -20,8 +22,8 @@ constexpr std::string_view footer =
 
 bool finished(int slot) { return slot >= 1 && slot <= table().handSlot - 1; }
 
-void colourRedCards() {
-    for (int row = 2; row <= 24; ++row) {
+void colourRedCards(int listRows) {
+    for (int row = 2; row <= 1 + listRows; ++row) {
         for (int column = 40; column >= 1; --column) {
             const uint8_t ch = readCharAt(column, row);
             if (ch != 3 && ch != 4) continue;
@@ -42,10 +44,26 @@ int barLength(int32_t chips, int32_t scale) {
 
 void reviewScreen() {
     const TableState& t = table();
+    // Where the terminal shows only 24 rows the list's last row is the one
+    // left out: the list is a row shorter and scrolls a row earlier. The
+    // terminal may change its size while the list is open; the next key
+    // lays the list out for the size it has then.
+    pc::TextScreen& screen = pc::textScreen();
+    auto rowsToList = [] { return pc::textRowsShown() < pc::textRows ? fullListRows - 1 : fullListRows; };
+    int listRows = rowsToList();
+    const int8_t spareBefore = screen.spareRow;
+    screen.spareRow = lastListRow;
     openWindow(1, 1, 80, 25, colour::Black, colour::LightGrey, frame::Blank);
     int top = std::max(1, t.handSlot - listRows);
     int seat = 1;
     for (;;) {
+        if (rowsToList() != listRows) {
+            // The newest hand stays on the last row where it was there.
+            const bool atBottom = top + listRows >= t.handSlot;
+            listRows = rowsToList();
+            if (atBottom) top = std::max(1, t.handSlot - listRows);
+            clearBox(1, 2, 80, 1 + fullListRows, colour::Black, colour::LightGrey);
+        }
         printAttr(1, 1, headingAttribute,
                   " Hand       Dealer     Plyr # " + intToText(seat) +
                       "   [4] [3] [2] [1]            Chipcount          ");
@@ -70,7 +88,7 @@ void reviewScreen() {
                           std::string(static_cast<size_t>(barWidth - bar), ' '));
             printAttr(43, row, listAttribute, "$" + intToText(count));
         }
-        if (isColourScreen()) colourRedCards();
+        if (isColourScreen()) colourRedCards(listRows);
 
         const KeyCode key = readKey();
         if (key == keycode::Esc || key == keycode::Enter || key == keycode::Space || key == keycode::RightButton ||
@@ -83,6 +101,7 @@ void reviewScreen() {
         if ((key == keycode::Down || key == keycode::PointerDown) && top + listRows < t.handSlot) ++top;
     }
     closeWindow();
+    screen.spareRow = spareBefore;
 }
 
 }  // namespace dealright

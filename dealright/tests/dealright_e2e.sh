@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Drives the real dealright binary in tmux at 80x25 through what of a session
-# does not depend on the cards: title, every menu topic, a bet by F5, hits and
-# stands until the hand ends, F10 in the turn and back, then quit with "Y".
-# Exit 77 (skipped) when tmux is missing.
+# Drives the real dealright binary in tmux at 80x25 (or 80xROWS) through what
+# of a session does not depend on the cards: title, every menu topic, a bet
+# by F5, hits and stands until the hand ends, F10 in the turn and back, then
+# quit with "Y". At 80x24 the coached session ends from the notice of a
+# terminal made smaller, with q. Exit 77 (skipped) when tmux is missing.
 set -u
-binary=${1:?usage: dealright_e2e.sh path/to/dealright}
+binary=${1:?usage: dealright_e2e.sh path/to/dealright [ROWS]}
+rows=${2:-25}
 source "$(dirname "$0")/../../tests/tmux_lib.sh"
 tmux_setup dealright-e2e e2e
 
@@ -39,7 +41,7 @@ stable_screen() {
 }
 
 # After the program: its exit code and whether the terminal is back in cooked mode.
-t new-session -d -s e2e -x 80 -y 25 \
+t new-session -d -s e2e -x 80 -y "$rows" \
     "TERM=xterm-256color '$binary'; echo \"exit code \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e echo -e -icanon -e -echo | tr '\n' ' '; echo; sleep 60" \
     || fail "tmux could not start"
 
@@ -102,11 +104,11 @@ need "exit code" 10
 has "exit code 0" || fail "exit code was not 0"
 need "icanon echo" 5
 has "-icanon" && fail "the terminal was left raw"
-echo "PASS: title, menu topics, $hands hand(s) with a bet by F5, F10 in the turn and back, quit"
+echo "PASS at 80x$rows: title, menu topics, $hands hand(s) with a bet by F5, F10 in the turn and back, quit"
 
 # --coach (and --no-mouse) as a new user tries it: speed 1, stand on every
 # hand for three deals, quit; the summary comes after the terminal is back.
-t new-session -d -s coach -x 80 -y 25 \
+t new-session -d -s coach -x 80 -y "$rows" \
     "TERM=xterm-256color '$binary' --coach --no-mouse; echo \"exit code \$?\"; sleep 60" \
     || fail "tmux could not start the coach session"
 tmux_pane=coach
@@ -142,8 +144,15 @@ for deal in 1 2 3; do
     t send-keys -t coach Space
 done
 need "Enter=Bet O.K." 60
-t send-keys -t coach F10; need "PLAY !" 5
-t send-keys -t coach 9; need "Sure you want to quit (Y/N)?" 5; t send-keys -t coach y
+if [ "$rows" -lt 25 ]; then
+    # Too small a terminal: the notice, and q leaves as Quit would.
+    t resize-window -t coach -x 80 -y 23
+    need "To leave, press q or Esc" 5
+    t send-keys -t coach q
+else
+    t send-keys -t coach F10; need "PLAY !" 5
+    t send-keys -t coach 9; need "Sure you want to quit (Y/N)?" 5; t send-keys -t coach y
+fi
 need "exit code 0" 10
 if [ "$coached" -gt 0 ]; then
     decisions=decisions; [ "$coached" -eq 1 ] && decisions=decision

@@ -53,6 +53,7 @@ std::string cursorTo(int column, int row) {
 }
 
 extern const WaitHooks waitHooks;
+void restoreAtExit();
 
 // A terminfo string as the bytes to send: tputs works its padding ($<50>)
 // out into what the line needs, never leaving it as text.
@@ -234,17 +235,13 @@ public:
 
     void pump(int32_t timeout_ms, bool) override { pumpTerminal(input, timeout_ms, waitHooks); }
 
-    uint32_t millis() override { return monotonicMs() - startMs; }
+    uint32_t millis() override { return millisSince(startMs); }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
         bellTone(input, frequency_hz, duration_ms, waitHooks);
     }
 
-    [[noreturn]] void exit(int code) override {
-        restore();
-        setBackend(nullptr);
-        std::exit(code);
-    }
+    [[noreturn]] void exit(int code) override { endProgram(restoreAtExit, code); }
 
     std::string leaveSequence() const {
         std::string out = mouse ? mouseReportsOff : "";

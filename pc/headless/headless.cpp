@@ -4,7 +4,10 @@
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
+#include "pc/terminal/shown_rows.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 
@@ -42,8 +45,18 @@ public:
     uint32_t dryIdle_ms = 0;
     uint64_t dryPolls = 0;
     bool running = false;
+    // What a 24-row terminal would show: the frame presented last.
+    int rowsShown = textRows;
+    int8_t leftOut = terminal::noRowLeftOut;
+    std::array<std::array<Cell, textColumns>, textRows> frame{};
 
-    void present() override {}
+    void present() override {
+        if (rowsShown >= textRows) return;
+        const TextScreen& now = textScreen();
+        leftOut = terminal::rowToLeaveOut(now, rowsShown, leftOut);
+        for (int row = 0; row < rowsShown; ++row)
+            frame[static_cast<size_t>(row)] = now.cells[static_cast<size_t>(terminal::screenRowOf(row, leftOut))];
+    }
 
     uint32_t millis() override { return clock_ms; }
 
@@ -166,8 +179,19 @@ void install() {
     theBackend.dryIdle_ms = 0;
     theBackend.dryPolls = 0;
     theBackend.idleLimit_ms = 3600u * 1000u;
+    theBackend.rowsShown = textRows;
+    theBackend.leftOut = terminal::noRowLeftOut;
     setBackend(&theBackend);
 }
+
+void showRows(int rows) {
+    theBackend.rowsShown = std::clamp(rows, textRows - 1, textRows);
+    theBackend.leftOut = terminal::noRowLeftOut;
+    setTextRowsShown(static_cast<int16_t>(theBackend.rowsShown));
+    theBackend.present();
+}
+
+int rowLeftOut() { return theBackend.leftOut; }
 
 void key(uint16_t keyWord) { push(Event{Event::Kind::Key, keyWord, 0, 0, 0, 0}); }
 
@@ -225,14 +249,26 @@ void setIdleLimit(uint32_t ms) { theBackend.idleLimit_ms = ms; }
 uint32_t now() { return theBackend.clock_ms; }
 
 // ------------------------------------------------------------------ snapshots
+namespace {
+
+// The row as shown: the model's, or the 24-row frame's; none past its end.
+const std::array<Cell, textColumns>* shownRow(int row) {
+    if (row < 0 || row >= theBackend.rowsShown) return nullptr;
+    if (theBackend.rowsShown >= textRows) return &textScreen().cells[static_cast<size_t>(row)];
+    return &theBackend.frame[static_cast<size_t>(row)];
+}
+
+}  // namespace
+
 std::string rowText(int row) { return textAt(0, row, textColumns); }
 
 std::string textAt(int column, int row, int count) {
     std::string out;
-    if (row < 0 || row >= textRows) return out;
+    const auto* cells = shownRow(row);
+    if (cells == nullptr) return out;
     for (int c = column; c < column + count && c < textColumns; ++c) {
         if (c < 0) continue;
-        out += cp437::toUtf8(cellAt(c, row).ch);
+        out += cp437::toUtf8((*cells)[static_cast<size_t>(c)].ch);
     }
     return out;
 }
@@ -249,22 +285,28 @@ std::string screenText() {
 std::string rowAttributes(int row) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
+    const auto* cells = shownRow(row);
+    if (cells == nullptr) return out;
     for (int c = 0; c < textColumns; ++c) {
-        const uint8_t a = cellAt(c, row).attr;
+        const uint8_t a = (*cells)[static_cast<size_t>(c)].attr;
         out += hex[a >> 4];
         out += hex[a & 15];
     }
     return out;
 }
 
-uint8_t attributeAt(int column, int row) { return cellAt(column, row).attr; }
+uint8_t attributeAt(int column, int row) {
+    const auto* cells = shownRow(row);
+    return cells != nullptr && column >= 0 && column < textColumns ? (*cells)[static_cast<size_t>(column)].attr : 0;
+}
 
 bool find(std::string_view utf8, int* column, int* row) {
     const std::string wanted = cp437::textFromUtf8(utf8);
     if (wanted.empty()) return false;
-    for (int r = 0; r < textRows; ++r) {
+    for (int r = 0; r < theBackend.rowsShown; ++r) {
+        const auto& cells = *shownRow(r);
         std::string line(textColumns, ' ');
-        for (int c = 0; c < textColumns; ++c) line[static_cast<size_t>(c)] = static_cast<char>(cellAt(c, r).ch);
+        for (int c = 0; c < textColumns; ++c) line[static_cast<size_t>(c)] = static_cast<char>(cells[static_cast<size_t>(c)].ch);
         const size_t at = line.find(wanted);
         if (at != std::string::npos) {
             if (column != nullptr) *column = static_cast<int>(at);

@@ -61,6 +61,14 @@ void setIdleLimit(uint32_t ms);
 uint32_t now();
 
 // -------------------------------------------------------------- snapshots
+// A terminal of 24 rows (or 25, as after install): with 24, every snapshot
+// below shows what the terminal backend would, the frame last presented
+// with one screen row left out (pc/terminal/shown_rows.hpp), and row 24
+// is empty. The program sees the rows shown as pc::textRowsShown().
+void showRows(int rows);
+// The screen row the last frame left out; -1 with 25 rows.
+int rowLeftOut();
+
 // The 25 rows as UTF-8, joined with "\n".
 std::string screenText();
 // One row (0-based) as UTF-8.

@@ -1,5 +1,7 @@
 #include "pc/terminal/capabilities.hpp"
 
+#include "pc/command_line.hpp"
+
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <term.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 namespace pc::terminal {
@@ -26,32 +29,49 @@ bool localeIsUtf8() {
 bool loadTerminalDescription(std::string* error) {
     int status = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &status) == OK) return true;
-    if (error != nullptr) *error = "no terminal description for this terminal type";
+    if (error != nullptr) {
+        const char* term = std::getenv("TERM");
+        *error = "the terminal type '" + escapeControls(term != nullptr ? term : "") +
+                 "' is not known here (no terminfo entry); run it in a terminal such as xterm";
+    }
     return false;
 }
 
-bool terminalCanMoveCursor() {
-    int status = 0;
-    TERMINAL* before = cur_term;
-    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return true;
-    const bool can = present(tigetstr("cup"));
-    del_curterm(set_curterm(before));
-    return can;
+std::string sendable(const char* terminfoString) {
+    std::string out;
+    if (!present(terminfoString)) return out;
+    // tputs hands over byte by byte; the padding it works out comes the
+    // same way, so the string can be sent later, from a signal handler too.
+    static std::string* target = nullptr;
+    target = &out;
+    tputs(terminfoString, 1, [](int c) {
+        target->push_back(static_cast<char>(c));
+        return c;
+    });
+    target = nullptr;
+    return out;
 }
 
-std::string capability(const char* name) {
-    const char* s = tigetstr(name);
-    return present(s) ? std::string(s) : std::string();
-}
+std::string capability(const char* name) { return sendable(tigetstr(name)); }
 
 std::string capabilityWith(const char* name, int parameter) {
     const char* s = tigetstr(name);
     if (!present(s)) return {};
-    const char* filled = tiparm(s, parameter);
-    return filled != nullptr ? std::string(filled) : std::string();
+    return sendable(tiparm(s, parameter));
+}
+
+std::string capabilityWith(const char* name, int first, int second) {
+    const char* s = tigetstr(name);
+    if (!present(s)) return {};
+    return sendable(tiparm(s, first, second));
 }
 
 bool capabilityFlag(const char* name) { return tigetflag(name) > 0; }
+
+int capabilityNumber(const char* name) {
+    const int n = tigetnum(name);
+    return n >= 0 ? n : -1;
+}
 
 bool chooseUtf8Locale() {
     std::setlocale(LC_CTYPE, "");

@@ -11,16 +11,19 @@ namespace pc::terminal {
 // reason in *error, when there is none.
 bool loadTerminalDescription(std::string* error);
 
-// Whether $TERM's description lets a program move the cursor; true where
-// there is no description (a terminal of an unknown type is driven as
-// xterm). Loads the description for the question only.
-bool terminalCanMoveCursor();
-
 // A string capability of the loaded description, empty when it has none.
+// Every string comes ready to send: its padding ($<2>) turned into what
+// the line needs (pad characters or nothing), never left as text.
 std::string capability(const char* name);
-// The capability with one numeric parameter filled in (empty without it).
+// The capability with one or two numeric parameters filled in (empty
+// without it).
 std::string capabilityWith(const char* name, int parameter);
+std::string capabilityWith(const char* name, int first, int second);
+// A terminfo string (with its padding) as the bytes to send.
+std::string sendable(const char* terminfoString);
 bool capabilityFlag(const char* name);
+// A numeric capability; -1 when it has none.
+int capabilityNumber(const char* name);
 
 // Picks a UTF-8 character type for the process (only LC_CTYPE: numbers and
 // messages keep the C conventions). False when none is to be had.

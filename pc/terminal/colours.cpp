@@ -59,6 +59,25 @@ constexpr std::array<bool, 16> lightBackground = [] {
 
 static_assert(lightBackground[7] && !lightBackground[3] && !lightBackground[8] && !lightBackground[9]);
 
+// Without colours, the dark backgrounds that tell things apart (dealright's
+// red, blue and brown chips and the labels coloured like them) keep apart
+// by what such a terminal has: red stays plain, blue is underlined, brown
+// bold and underlined. Light grey is reverse video already.
+struct MonochromeMark {
+    bool bold = false;
+    bool underline = false;
+};
+constexpr std::array<MonochromeMark, 8> darkBackgroundMark{{
+    {},             // black
+    {false, true},  // blue
+    {},             // green
+    {},             // cyan
+    {},             // red
+    {},             // magenta
+    {true, true},   // brown
+    {},             // light grey: reverse instead
+}};
+
 }  // namespace
 
 ColourDepth depthFor(int colours, bool noColour) {
@@ -91,8 +110,11 @@ Look lookOf(uint8_t attr, ColourDepth depth, bool canBlink) {
         look.background = -1;
         look.invisible = fg == bg;
         look.reverse = lightBackground[bg];
-        look.underline = !look.reverse && (fg & 7) == 1;
-        look.bold = (fg & 8) != 0;
+        const MonochromeMark mark = look.reverse ? MonochromeMark{} : darkBackgroundMark[bg & 7];
+        // Blue text stays apart from black or grey text by its underline,
+        // on reverse video too (the key names of a key line).
+        look.underline = (fg & 7) == 1 || mark.underline;
+        look.bold = (fg & 8) != 0 || mark.bold;
         return look;
     }
     look.foreground = terminalColour(fg, depth);

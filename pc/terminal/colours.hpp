@@ -38,8 +38,9 @@ struct Look {
 // bright background instead, as the PC's own no-blink mode shows it.
 // Without colours a cell stays readable whenever foreground and background
 // differ: a light background is reverse video, a bright foreground bold, a
-// blue one underlined on a dark background, and only foreground equal to
-// background is blank.
+// blue one underlined, and only foreground equal to background is blank.
+// The dark backgrounds that carry meaning keep apart: red plain, blue
+// underlined, brown bold and underlined.
 Look lookOf(uint8_t attr, ColourDepth depth, bool canBlink = true);
 
 }  // namespace pc::terminal

@@ -1,9 +1,5 @@
 #include "pc/terminal/resize.hpp"
 
-#include "pc/terminal/input.hpp"
-#include "pc/terminal/signals.hpp"
-
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -50,34 +46,6 @@ bool currentTerminalSize(TerminalSize& size) {
     return true;
 }
 
-std::optional<TerminalSize> sizeToAskFor(TerminalSize now, TerminalSize need) {
-    if (fits(now, need)) return std::nullopt;
-    return TerminalSize{std::max(now.columns, need.columns), std::max(now.rows, need.rows)};
-}
-
-std::string windowSizeSequence(TerminalSize size) {
-    return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
-}
-
-SizeRequest askForSize(TerminalSize need, int32_t wait_ms) {
-    SizeRequest request;
-    if (!currentTerminalSize(request.before)) return request;
-    request.to = sizeToAskFor(request.before, need);
-    if (!request.to) return request;
-    writeAll(windowSizeSequence(*request.to));
-    const uint32_t start = monotonicMs();
-    for (;;) {
-        TerminalSize now;
-        if (currentTerminalSize(now) && fits(now, need)) return request;
-        const uint32_t spent = monotonicMs() - start;
-        if (spent >= static_cast<uint32_t>(wait_ms)) return request;
-        pollfd fd{signalNoticeFd(), POLLIN, 0};
-        // A terminal may change its size in steps: look again after each
-        // notice, and now and then in case one was missed.
-        if (::poll(&fd, 1, std::min<int32_t>(wait_ms - static_cast<int32_t>(spent), 20)) > 0) takeSignalNotices();
-    }
-}
-
 std::vector<std::string> smallTerminalNotice(TerminalSize now, TerminalSize need) {
     const std::string needColumns = std::to_string(need.columns);
     const std::string needRows = std::to_string(need.rows);
@@ -86,10 +54,8 @@ std::vector<std::string> smallTerminalNotice(TerminalSize now, TerminalSize need
             " rows. This one has " + std::to_string(now.columns) + " columns and " + std::to_string(now.rows) +
             " rows.",
         "To go on, please enlarge it: a larger window or a smaller font will do, and the program goes on "
-        "as soon as it fits. "
-        "From a shell, resize" + std::string(1, unbroken) + "-s" + unbroken + needRows + unbroken + needColumns +
-            " asks the terminal for that size.",
-        "Ctrl-C ends the program.",
+        "as soon as it fits.",
+        std::string("To leave, press q or Esc") + unbroken + "(or" + unbroken + "Ctrl-C).",
     };
     std::vector<std::vector<std::string>> wrapped;
     size_t total = 0;

@@ -1,4 +1,4 @@
-// The ncursesw backend: shows the text screen in a terminal, centred, and
+// The text backend: shows the text screen in a terminal (terminfo), centred, and
 // reads keys and mouse reports as BIOS key words and mouse motion.
 #pragma once
 
@@ -14,8 +14,9 @@ struct Options {
 
 // Takes over the terminal (alternate screen, raw keys, mouse reports when
 // asked for) and installs itself as the backend. Every way out restores the
-// terminal. Returns false, with the reason in *error, when it cannot start
-// (standard input or output not a terminal, a terminal it cannot drive).
+// terminal. Returns false, with the reason in *error (one line, naming the
+// terminal type), when it cannot start: standard input or output not a
+// terminal, a type without a terminfo entry, one that cannot move the cursor.
 bool start(const Options& options, std::string* error);
 
 }  // namespace pc::terminal

@@ -1,29 +1,28 @@
-// The ncursesw text backend: ncurses draws the text screen centred in the
-// terminal (terminfo, cell updates); input is read directly and parsed by
-// our own key parser, so Esc and mouse reports are decided by our clock.
-// The way back to the shell on a signal is in signals.cpp.
+// The text backend: the text screen centred in the terminal, drawn with the
+// terminal's own description (terminfo) and only what changed since the
+// last frame. Input is read directly and parsed by our own key parser, so
+// Esc and mouse reports are decided by our clock. The way back to the shell
+// on a signal is in signals.cpp.
 #include "pc/terminal/terminal.hpp"
 
 #include "pc/backend.hpp"
 #include "pc/command_line.hpp"
 #include "pc/cp437.hpp"
+#include "pc/keys.hpp"
 #include "pc/pc.hpp"
 #include "pc/terminal/capabilities.hpp"
 #include "pc/terminal/colours.hpp"
 #include "pc/terminal/input.hpp"
 #include "pc/terminal/resize.hpp"
+#include "pc/terminal/shown_rows.hpp"
 #include "pc/terminal/signals.hpp"
 #include "pc/terminal/waiting.hpp"
-
-#define NCURSES_NOMACROS
-#include <curses.h>
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,218 +32,320 @@ namespace pc::terminal {
 
 namespace {
 
-
 // Glyphs a terminal without UTF-8 can still show.
-wchar_t asciiGlyph(uint8_t ch) {
+char asciiGlyph(uint8_t ch) {
     const char32_t cp = cp437::toUnicode(ch);
-    if (cp < 0x80) return static_cast<wchar_t>(cp);
-    if (cp == 0x2500 || cp == 0x2550) return L'-';
-    if (cp == 0x2502 || cp == 0x2551) return L'|';
-    if (cp > 0x2500 && cp < 0x2580) return L'+';
-    if (cp >= 0x2580 && cp < 0x25A0) return L'#';
-    return L'?';
+    if (cp >= 0x20 && cp < 0x7F) return static_cast<char>(cp);
+    if (cp == 0x2500 || cp == 0x2550) return '-';
+    if (cp == 0x2502 || cp == 0x2551) return '|';
+    if (cp > 0x2500 && cp < 0x2580) return '+';
+    if (cp >= 0x2580 && cp < 0x25A0) return '#';
+    return cp < 0x20 ? ' ' : '?';
 }
 
-constexpr TerminalSize screenSize{textColumns, textRows};
+// Below this the notice shows instead of the screen.
+constexpr TerminalSize smallestSize{textColumns, textRows - 1};
 
 enum class CursorLook : int8_t { Unknown = -1, Hidden, Underline, Block };
+
+// What the terminal can do, as strings ready to send.
+struct Strings {
+    std::string clear, sgr0, bold, blink, underline, reverse;
+    std::string cursorHidden, cursorNormal, cursorBig, shapeUnderline, shapeBlock, shapeDefault;
+    std::string enter, leave;  // alternate screen and keypad modes
+    bool hasCup = false;
+    bool hasRep = false;
+    bool hasEch = false;
+    bool erasesInColour = false;  // bce
+    bool lastColumnWraps = false;  // am without xenl: the bottom-right cell would scroll
+};
 
 // ---------------------------------------------------------------- backend
 extern const WaitHooks waitHooks;
 
 class TerminalBackend final : public Backend {
 public:
-    SCREEN* screen = nullptr;
+    bool started = false;
     ColourDepth depth = ColourDepth::Monochrome;
-    bool utf8 = true;
     bool mouse = false;
     uint32_t startMs = 0;
     // Bit 7 of an attribute is a bright background where the terminal
     // cannot blink, as on a PC switched to its no-blink mode.
     bool brightBackgrounds = false;
-    std::array<std::array<int16_t, 16>, 16> pairOf{};  // [foreground][background]
-    std::string cursorHidden, cursorNormal, cursorBig, shapeUnderline, shapeBlock;
+    Strings strings;
+    std::array<std::string, 256> glyphs;  // each CP437 byte as the bytes to send
 
-    TextScreen shown;
-    bool shownValid = false;
-    bool noticeShown = false;
-    CursorLook cursorShown = CursorLook::Unknown;
+    TerminalSize size{textColumns, textRows};
+    int rowsShown = textRows;
     int originX = 0;
     int originY = 0;
 
-    InputReader input;
+    // What the terminal shows: rowsShown rows of the screen, one left out.
+    std::array<std::array<Cell, textColumns>, textRows> shown{};
+    bool shownValid = false;
+    int8_t leftOut = noRowLeftOut;
+    bool noticeShown = false;
+    CursorLook cursorShown = CursorLook::Unknown;
+    int shownCursorRow = -1;
+    int shownCursorColumn = -1;
+    // The attribute whose look is set on the terminal (-1 unknown), and where
+    // its cursor is (-1 unknown).
+    int pen = -1;
+    int atRow = -1;
+    int atColumn = -1;
 
-    // A terminal too small at start is asked to grow; the old size is given
-    // back on the way out once it is known to obey.
-    SizeRequest sizeRequest;
-    bool giveBackSize = false;
+    InputReader input;
     std::string leaveBase, enterBase;
 
     void present() override {
         if (!terminalTaken()) return;
-        if (COLS < textColumns || LINES < textRows) {
+        if (!fits(size, smallestSize)) {
             showNotice();
             return;
         }
         noticeShown = false;
         const TextScreen& now = textScreen();
-        bool changed = !shownValid;
-        for (int row = 0; row < textRows; ++row) {
-            for (int column = 0; column < textColumns; ++column) {
-                const Cell cell = now.cells[row][column];
-                if (shownValid && cell == shown.cells[row][column]) continue;
-                drawCell(column, row, cell);
-                shown.cells[row][column] = cell;
-                changed = true;
-            }
+        leftOut = rowToLeaveOut(now, rowsShown, leftOut);
+        std::string out;
+        for (int row = 0; row < rowsShown; ++row) {
+            const auto& cells = now.cells[static_cast<size_t>(screenRowOf(row, leftOut))];
+            drawRow(row, cells, out);
         }
         shownValid = true;
 
         const bool inside = now.cursorColumn >= 0 && now.cursorColumn < textColumns && now.cursorRow >= 0 &&
                             now.cursorRow < textRows;
         CursorLook look = CursorLook::Hidden;
-        if (now.cursorVisible && inside && (now.cursorStart & 0x20) == 0 && now.cursorStart <= now.cursorEnd) {
+        const int cursorRow = inside ? shownRowOf(now.cursorRow, leftOut) : -1;
+        if (now.cursorVisible && cursorRow >= 0 && (now.cursorStart & 0x20) == 0 &&
+            now.cursorStart <= now.cursorEnd) {
             // Half the character cell or more is a block; less a line.
             const int cellLines = now.adapter == Adapter::Monochrome ? 14 : 8;
             const bool block = 2 * (now.cursorEnd - now.cursorStart + 1) >= cellLines;
             look = block ? CursorLook::Block : CursorLook::Underline;
         }
-        const bool moved = now.cursorColumn != shown.cursorColumn || now.cursorRow != shown.cursorRow;
-        if (look != CursorLook::Hidden) {
-            // Drawing moved the window's cursor: put it back every time.
-            leaveok(stdscr, FALSE);
-            wmove(stdscr, originY + now.cursorRow, originX + now.cursorColumn);
-            changed |= moved || look != cursorShown;
-        } else {
-            leaveok(stdscr, TRUE);
+        if (look != CursorLook::Hidden &&
+            (!out.empty() || cursorRow != shownCursorRow || now.cursorColumn != shownCursorColumn ||
+             atRow != cursorRow || atColumn != now.cursorColumn)) {
+            moveTo(cursorRow, now.cursorColumn, out);
+            shownCursorRow = cursorRow;
+            shownCursorColumn = now.cursorColumn;
         }
-        shown.cursorColumn = now.cursorColumn;
-        shown.cursorRow = now.cursorRow;
-        if (changed) wrefresh(stdscr);
-        showCursor(look);
+        cursorLook(look, out);
+        writeAll(out);
     }
 
     void pump(int32_t timeout_ms, bool) override { pumpTerminal(input, timeout_ms, waitHooks); }
 
-    uint32_t millis() override { return monotonicMs() - startMs; }
+    uint32_t millis() override { return millisSince(startMs); }
 
     void tone(int16_t frequency_hz, int16_t duration_ms) override {
         bellTone(input, frequency_hz, duration_ms, waitHooks);
     }
 
-    [[noreturn]] void exit(int code) override {
-        restore();
-        std::exit(code);
-    }
+    [[noreturn]] void exit(int code) override { endProgram(restoreAtExit, code); }
+
+    static void restoreAtExit();
 
     // The normal way back to the shell's screen and modes.
     void restore() {
         if (!terminalTaken()) return;
         std::string out = mouse ? mouseReportsOff : "";
-        if (!shapeUnderline.empty()) out += "\x1b[0 q";
-        out += cursorNormal;
-        writeAll(out.data(), out.size());
-        endwin();
-        if (giveBackSize) writeAll(windowSizeSequence(sizeRequest.before));
+        out += strings.shapeDefault + strings.cursorNormal + strings.sgr0 + strings.leave;
+        writeAll(out);
         setTerminalTaken(false);
         applyShellModes();
     }
 
-    // What a signal writes on the way out, and back in after a stop.
-    void setWayBack() {
-        std::string leave = leaveBase;
-        std::string enter = enterBase;
-        if (giveBackSize) {
-            leave += windowSizeSequence(sizeRequest.before);
-            enter += windowSizeSequence(*sizeRequest.to);
-        }
-        setLeaveAndEnter(leave, enter);
-    }
-
     void fullRedraw() {
-        int rows = LINES;
-        int columns = COLS;
-        TerminalSize size;
-        if (currentTerminalSize(size)) {
-            rows = size.rows;
-            columns = size.columns;
+        TerminalSize now;
+        if (currentTerminalSize(now)) size = now;
+        rowsShown = std::min(size.rows, textRows);
+        setTextRowsShown(static_cast<int16_t>(rowsShown));
+        originX = std::max(0, (size.columns - textColumns) / 2);
+        originY = std::max(0, (size.rows - rowsShown) / 2);
+        // Cleared in light grey on black where the terminal erases in the
+        // colour set, so a larger terminal's margins are the screen's black.
+        std::string out;
+        pen = -1;
+        if (strings.erasesInColour && fits(size, smallestSize)) {
+            setPen(0x07, out);
+        } else {
+            out += strings.sgr0;
         }
-        if (rows != LINES || columns != COLS) resize_term(rows, columns);
-        if (!giveBackSize && sizeRequest.to && TerminalSize{columns, rows} == *sizeRequest.to) {
-            giveBackSize = true;
-            setWayBack();
-        }
-        originX = std::max(0, (COLS - textColumns) / 2);
-        originY = std::max(0, (LINES - textRows) / 2);
-        werase(stdscr);
-        clearok(curscr, TRUE);
+        out += strings.clear;
+        atRow = -1;
+        atColumn = -1;
+        writeAll(out);
         shownValid = false;
+        leftOut = noRowLeftOut;
         noticeShown = false;
         cursorShown = CursorLook::Unknown;
+        shownCursorRow = -1;
         present();
     }
 
 private:
-    void drawCell(int column, int row, Cell cell) {
-        const Look look = lookOf(cell.attr, depth, !brightBackgrounds);
-        wchar_t glyph[2] = {L' ', 0};
-        if (!look.invisible) glyph[0] = utf8 ? static_cast<wchar_t>(cp437::toUnicode(cell.ch)) : asciiGlyph(cell.ch);
-        attr_t attrs = A_NORMAL;
-        if (look.bold) attrs |= A_BOLD;
-        if (look.blink) attrs |= A_BLINK;
-        if (look.underline) attrs |= A_UNDERLINE;
-        if (look.reverse) attrs |= A_REVERSE;
-        const int background = brightBackgrounds ? cell.attr >> 4 : (cell.attr >> 4) & 7;
-        const int16_t pair = depth == ColourDepth::Monochrome ? 0 : pairOf[cell.attr & 0x0F][background];
-        cchar_t cc{};
-        setcchar(&cc, glyph, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, originY + row, originX + column, &cc);
+    // The cheapest way to put the cursor on a cell of the screen.
+    void moveTo(int row, int column, std::string& out) {
+        if (row == atRow && column == atColumn) return;
+        const int y = originY + row;
+        const int x = originX + column;
+        std::string move = capabilityWith("cup", y, x);
+        if (row == atRow && atColumn >= 0 && column > atColumn) {
+            const std::string forward = column - atColumn == 1 ? capability("cuf1") : capabilityWith("cuf", column - atColumn);
+            if (!forward.empty() && forward.size() < move.size()) move = forward;
+        }
+        out += move;
+        atRow = row;
+        atColumn = column;
+    }
+
+    Look lookFor(uint8_t attr) const { return lookOf(attr, depth, !brightBackgrounds); }
+
+    // Sets the look of an attribute, sending only what differs from the
+    // look already set.
+    void setPen(uint8_t attr, std::string& out) {
+        if (pen == attr) return;
+        const Look want = lookFor(attr);
+        const bool known = pen >= 0;
+        const Look have = known ? lookFor(static_cast<uint8_t>(pen)) : Look{};
+        const bool colour = depth != ColourDepth::Monochrome;
+        bool fresh = !known || (have.bold && !want.bold) || (have.blink && !want.blink) ||
+                     (have.underline && !want.underline) || (have.reverse && !want.reverse);
+        if (fresh) out += strings.sgr0;
+        if (want.bold && (fresh || !have.bold)) out += strings.bold;
+        if (want.blink && (fresh || !have.blink)) out += strings.blink;
+        if (want.underline && (fresh || !have.underline)) out += strings.underline;
+        if (want.reverse && (fresh || !have.reverse)) out += strings.reverse;
+        if (colour && (fresh || have.foreground != want.foreground)) out += capabilityWith("setaf", want.foreground);
+        if (colour && (fresh || have.background != want.background)) out += capabilityWith("setab", want.background);
+        pen = attr;
+    }
+
+    const std::string& glyphOf(Cell cell) const {
+        static const std::string blank = " ";
+        return lookFor(cell.attr).invisible ? blank : glyphs[cell.ch];
+    }
+
+    // Sends the cells of one row of the picture that differ from what the
+    // terminal shows. A short stretch of unchanged cells between two changed
+    // ones is written again when that is cheaper than moving over it.
+    void drawRow(int row, const std::array<Cell, textColumns>& cells, std::string& out) {
+        auto& was = shown[static_cast<size_t>(row)];
+        const bool cornerWraps = strings.lastColumnWraps && originY + row == size.rows - 1 &&
+                                 originX + textColumns == size.columns;
+        const int end = cornerWraps ? textColumns - 1 : textColumns;
+        int column = 0;
+        while (column < end) {
+            if (shownValid && cells[static_cast<size_t>(column)] == was[static_cast<size_t>(column)]) {
+                ++column;
+                continue;
+            }
+            if (atRow == row && atColumn >= 0 && atColumn < column && column - atColumn <= 3) {
+                // Rewriting up to three cells of the same look costs less than a move.
+                bool cheap = true;
+                for (int c = atColumn; c < column; ++c)
+                    cheap = cheap && cells[static_cast<size_t>(c)].attr == pen && glyphOf(cells[static_cast<size_t>(c)]).size() == 1;
+                if (cheap)
+                    for (int c = atColumn; c < column; ++c) out += glyphOf(cells[static_cast<size_t>(c)]);
+                if (cheap) atColumn = column;
+            }
+            moveTo(row, column, out);
+            // The run of cells alike from here, sent once and repeated; its
+            // end is the last of them that changed.
+            const Cell cell = cells[static_cast<size_t>(column)];
+            int same = 1;
+            while (column + same < end && cells[static_cast<size_t>(column + same)] == cell) ++same;
+            while (shownValid && same > 1 && was[static_cast<size_t>(column + same - 1)] == cell) --same;
+            setPen(cell.attr, out);
+            const std::string& glyph = glyphOf(cell);
+            out += glyph;
+            if (same > 1) {
+                // Terminals repeat a plain ASCII character reliably; some drop
+                // the repeat of any other.
+                const bool ascii = glyph.size() == 1 && static_cast<uint8_t>(glyph[0]) < 0x80;
+                const std::string repeat = strings.hasRep && ascii ? repeatLast(same - 1) : std::string();
+                if (!repeat.empty() && repeat.size() < glyph.size() * static_cast<size_t>(same - 1)) {
+                    out += repeat;
+                } else {
+                    for (int i = 1; i < same; ++i) out += glyph;
+                }
+            }
+            for (int i = 0; i < same; ++i) was[static_cast<size_t>(column + i)] = cell;
+            column += same;
+            atColumn = column;
+            // At the right margin the terminal's cursor is in no reliable place.
+            if (originX + column >= size.columns) atRow = atColumn = -1;
+        }
+    }
+
+    // Repeats the character just written `count` more times: terminfo's rep
+    // writes a character and repeats it; the repeat is what follows a probe
+    // character in its expansion.
+    std::string repeatLast(int count) const {
+        const std::string filled = capabilityWith("rep", 'x', count + 1);
+        if (filled.size() < 2 || filled[0] != 'x') return {};
+        return filled.substr(1);
+    }
+
+    void cursorLook(CursorLook look, std::string& out) {
+        if (look == cursorShown) return;
+        switch (look) {
+        case CursorLook::Hidden: out += strings.cursorHidden; break;
+        case CursorLook::Underline: out += strings.cursorNormal + strings.shapeUnderline; break;
+        case CursorLook::Block:
+            out += strings.cursorNormal + (strings.shapeBlock.empty() ? strings.cursorBig : strings.shapeBlock);
+            break;
+        case CursorLook::Unknown: break;
+        }
+        cursorShown = look;
     }
 
     void showNotice() {
         if (noticeShown) return;
         noticeShown = true;
         shownValid = false;
-        werase(stdscr);
-        const std::vector<std::string> lines = smallTerminalNotice({COLS, LINES}, screenSize);
+        std::string out = strings.sgr0 + strings.clear;
+        pen = -1;
+        const std::vector<std::string> lines = smallTerminalNotice(size, smallestSize);
         size_t width = 0;
         for (const std::string& line : lines) width = std::max(width, line.size());
-        const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-        const int left = std::max(0, (COLS - static_cast<int>(width)) / 2);
-        for (size_t i = 0; i < lines.size(); ++i) mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), COLS);
-        leaveok(stdscr, TRUE);
-        wrefresh(stdscr);
-        showCursor(CursorLook::Hidden);
-    }
-
-    void showCursor(CursorLook look) {
-        if (look == cursorShown) return;
-        std::string out;
-        switch (look) {
-        case CursorLook::Hidden: out = cursorHidden; break;
-        case CursorLook::Underline: out = cursorNormal + shapeUnderline; break;
-        case CursorLook::Block:
-            out = cursorNormal + (shapeBlock.empty() ? cursorBig : shapeBlock);
-            break;
-        case CursorLook::Unknown: break;
+        const int top = std::max(0, (size.rows - static_cast<int>(lines.size())) / 2);
+        const int left = std::max(0, (size.columns - static_cast<int>(width)) / 2);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            out += capabilityWith("cup", top + static_cast<int>(i), left);
+            out += lines[i].substr(0, static_cast<size_t>(std::max(size.columns - left, 0)));
         }
-        writeAll(out.data(), out.size());
-        cursorShown = look;
+        atRow = atColumn = -1;
+        cursorLook(CursorLook::Hidden, out);
+        writeAll(out);
     }
 
 public:
     bool post() {
-        // While the notice asks for a larger terminal the program is not
-        // seen, so it is not steered blind either.
         std::vector<InputEvent>& events = input.events;
-        if (COLS < textColumns || LINES < textRows) events.clear();
+        if (!fits(size, smallestSize)) {
+            // While the notice asks for a larger terminal the program is not
+            // seen, so it is not steered blind either; q and Esc end it by
+            // its own way out.
+            for (const InputEvent& e : events) {
+                const uint8_t ch = static_cast<uint8_t>(e.keyWord & 0xFF);
+                if (e.kind == InputEvent::Kind::Key && (e.keyWord == key::Esc || ch == 'q' || ch == 'Q')) {
+                    events.clear();
+                    exitProgram(0);
+                }
+            }
+            events.clear();
+        }
         bool any = false;
         for (const InputEvent& e : events) {
             if (e.kind == InputEvent::Kind::Key) {
                 postKey(e.keyWord);
                 any = true;
             } else if (mouse) {
-                postMouseAt(e.buttons, static_cast<int16_t>(e.x - originX), static_cast<int16_t>(e.y - originY));
+                const int row = screenRowOf(e.y - originY, leftOut);
+                postMouseAt(e.buttons, static_cast<int16_t>(e.x - originX), static_cast<int16_t>(row));
                 any = true;
             }
         }
@@ -255,131 +356,92 @@ public:
 
 TerminalBackend theBackend;
 
-void restoreAtExit() { theBackend.restore(); }
+void TerminalBackend::restoreAtExit() { theBackend.restore(); }
 
 const WaitHooks waitHooks{[] { return theBackend.post(); }, [] { theBackend.fullRedraw(); },
-                          [] { endAsHangUp(restoreAtExit); }};
+                          [] { endAsHangUp(TerminalBackend::restoreAtExit); }};
 
-// Colour pairs for every foreground 0..15 on background 0..7. Pair 0 is
-// made the commonest one (light grey on black) when the terminal has just
-// enough pairs.
-bool setUpColours(TerminalBackend& t, int backgrounds) {
-    const int foregrounds = t.depth == ColourDepth::Eight ? 8 : 16;
-    const int needed = foregrounds * backgrounds;
-    if (COLOR_PAIRS < needed) return false;
-    const int commonKey = 7;  // light grey on black
-    const bool usePairZero = COLOR_PAIRS == needed;
-    if (usePairZero) {
-        assume_default_colors(terminalColour(7, t.depth), terminalColour(0, t.depth));
+void loadStrings(Strings& s) {
+    s.clear = capability("clear");
+    s.sgr0 = capability("sgr0");
+    s.bold = capability("bold");
+    s.blink = capability("blink");
+    s.underline = capability("smul");
+    s.reverse = capability("rev");
+    s.cursorHidden = capability("civis");
+    s.cursorNormal = capability("cnorm");
+    s.cursorBig = capability("cvvis");
+    if (!capability("Ss").empty()) {
+        s.shapeUnderline = capabilityWith("Ss", 3);
+        s.shapeBlock = capabilityWith("Ss", 1);
+        s.shapeDefault = capabilityWith("Ss", 0);
     }
-    for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 16; ++bg) {
-            // Without pairs of their own, bright backgrounds fold onto dark ones.
-            const int b = bg % backgrounds;
-            const int key = (fg % foregrounds) + foregrounds * b;
-            int pair = key + 1;
-            if (usePairZero) pair = key < commonKey ? key + 1 : key == commonKey ? 0 : key;
-            t.pairOf[fg][bg] = static_cast<int16_t>(pair);
-            if (pair != 0 && bg == b) {
-                init_pair(static_cast<short>(pair), terminalColour(static_cast<uint8_t>(fg), t.depth),
-                          terminalColour(static_cast<uint8_t>(b), t.depth));
-            }
-        }
-    }
-    wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(t.pairOf[7][0])));
-    return true;
+    s.enter = capability("smcup") + capability("smkx");
+    s.leave = capability("rmkx") + capability("rmcup");
+    s.hasCup = !capability("cup").empty();
+    s.hasRep = !capability("rep").empty();
+    s.erasesInColour = capabilityFlag("bce");
+    s.lastColumnWraps = capabilityFlag("am") && !capabilityFlag("xenl");
 }
 
 }  // namespace
 
 bool start(const Options& options, std::string* error) {
-    std::string cannotMove;
-    auto refuse = [error](const char* why) {
+    auto refuse = [error](const std::string& why) {
         if (error != nullptr) *error = why;
         return false;
     };
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return refuse("standard input and output must be a terminal");
     TerminalBackend& t = theBackend;
-    if (t.screen != nullptr) return true;
+    if (t.started) return true;
     const HeldSignals held;
-    t.utf8 = chooseUtf8Locale();
+    const bool utf8 = chooseUtf8Locale();
+    std::string unknown;
+    if (!loadTerminalDescription(&unknown)) return refuse(unknown);
+    loadStrings(t.strings);
+    if (!t.strings.hasCup || t.strings.clear.empty()) {
+        const char* name = std::getenv("TERM");
+        return refuse("the terminal '" + escapeControls(name != nullptr ? name : "") +
+                      "' cannot move the cursor; run it in a terminal such as xterm");
+    }
     termios shellModes{};
     if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return refuse("cannot read the terminal's modes");
     setTerminalModes(shellModes, shellModes);
     if (!installSignalHandlers()) return refuse("cannot make a pipe");
-    // Long enough for a terminal that obeys to have its new size before the
-    // first frame, short enough not to be noticed where it does not.
-    t.sizeRequest = askForSize(screenSize, 150);
 
-    if (!terminalCanMoveCursor()) {
-        const char* name = std::getenv("TERM");
-        cannotMove = "the terminal '" + escapeControls(name != nullptr ? name : "") +
-                     "' cannot move the cursor; run it in a terminal such as xterm";
-        return refuse(cannotMove.c_str());
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto byte = static_cast<uint8_t>(ch);
+        t.glyphs[static_cast<size_t>(ch)] = utf8 ? std::string(cp437::toUtf8(byte)) : std::string(1, asciiGlyph(byte));
     }
-
-    t.screen = newterm(nullptr, stdout, stdin);
-    // A terminal type without a description: most terminals speak xterm.
-    if (t.screen == nullptr) t.screen = newterm("xterm", stdout, stdin);
-    if (t.screen == nullptr) return refuse("cannot drive this terminal");
-    set_term(t.screen);
-    setTerminalTaken(true);
-    nonl();
-    cbreak();
-    noecho();
-    typeahead(-1);  // never skip drawing because keys are waiting
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);  // application keys: keypad digits in their own sequences
-
-    termios modes{};
-    tcgetattr(STDIN_FILENO, &modes);
-    modes = programModesOf(modes);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-    setTerminalModes(shellModes, modes);
-    def_prog_mode();
 
     const char* noColour = std::getenv("NO_COLOR");
     const bool noColourSet = noColour != nullptr && noColour[0] != 0;
-    t.depth = ColourDepth::Monochrome;
-    if (!noColourSet && has_colors() && start_color() == OK) t.depth = depthFor(COLORS, false);
-    t.brightBackgrounds = capability("blink").empty();
-    if (t.depth != ColourDepth::Monochrome) {
-        const int backgrounds = t.brightBackgrounds && t.depth != ColourDepth::Eight ? 16 : 8;
-        if (!setUpColours(t, backgrounds) && !(backgrounds == 16 && setUpColours(t, 8))) {
-            t.depth = ColourDepth::Eight;
-            if (!setUpColours(t, 8)) t.depth = ColourDepth::Monochrome;
-        }
-    }
+    const bool canColour = !capability("setaf").empty() && !capability("setab").empty();
+    t.depth = canColour ? depthFor(capabilityNumber("colors"), noColourSet) : ColourDepth::Monochrome;
+    t.brightBackgrounds = t.strings.blink.empty();
     textScreen().adapter = t.depth == ColourDepth::Monochrome ? Adapter::Monochrome : Adapter::Colour;
-
-    t.cursorHidden = capability("civis");
-    t.cursorNormal = capability("cnorm");
-    t.cursorBig = capability("cvvis");
-    const std::string style = capability("Ss");
-    if (!style.empty()) {
-        t.shapeUnderline = capabilityWith("Ss", 3);
-        t.shapeBlock = capabilityWith("Ss", 1);
-    }
     t.mouse = options.mouse && !capability("kmous").empty();
+
+    const termios modes = programModesOf(shellModes);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    setTerminalModes(shellModes, modes);
 
     t.leaveBase = "\x18";  // cancels a sequence cut off half-way
     if (t.mouse) t.leaveBase += mouseReportsOff;
-    if (!style.empty()) t.leaveBase += "\x1b[0 q";
-    t.leaveBase += t.cursorNormal + capability("sgr0") + capability("rmkx") + capability("rmcup");
-    t.enterBase = capability("smcup") + capability("smkx");
+    t.leaveBase += t.strings.shapeDefault + t.strings.cursorNormal + t.strings.sgr0 + t.strings.leave;
+    t.enterBase = t.strings.enter;
     if (t.mouse) t.enterBase += mouseReportsOn;
-    t.setWayBack();
+    setLeaveAndEnter(t.leaveBase, t.enterBase);
 
     t.input.parser.escapeDelay = escapeDelayFrom(std::getenv("ESCDELAY"));
     t.startMs = monotonicMs();
-    std::atexit(restoreAtExit);
+    t.started = true;
+    setTerminalTaken(true);
+    writeAll(t.enterBase);
+    std::atexit(TerminalBackend::restoreAtExit);
     setBackend(&t);
-    wrefresh(stdscr);
-    if (t.mouse) {
-        writeAll(mouseReportsOn, std::strlen(mouseReportsOn));
-        setMousePresent(true);
-    }
+    if (t.mouse) setMousePresent(true);
     t.fullRedraw();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "pc/backend.hpp"
 #include "pc/terminal/signals.hpp"
 
 namespace pc::terminal {
@@ -35,6 +36,14 @@ void bellTone(InputReader& input, int16_t frequency_hz, int16_t duration_ms, con
         if (spent >= static_cast<uint32_t>(duration_ms)) return;
         pumpTerminal(input, static_cast<int32_t>(duration_ms - spent), hooks);
     }
+}
+
+uint32_t millisSince(uint32_t start_ms) { return monotonicMs() - start_ms; }
+
+void endProgram(void (*restore)(), int code) {
+    restore();
+    setBackend(nullptr);
+    std::exit(code);
 }
 
 void endAsHangUp(void (*restore)()) {

@@ -32,6 +32,13 @@ void pumpTerminal(InputReader& input, int32_t timeout_ms, const WaitHooks& hooks
 // the input kept.
 void bellTone(InputReader& input, int16_t frequency_hz, int16_t duration_ms, const WaitHooks& hooks);
 
+// The backend's clock: milliseconds since it started.
+uint32_t millisSince(uint32_t start_ms);
+
+// The program's own way out: after restore, the backend goes (so nothing
+// run at exit draws on the terminal given back) and the process ends.
+[[noreturn]] void endProgram(void (*restore)(), int code);
+
 // After restore, ends as a hang-up would.
 [[noreturn]] void endAsHangUp(void (*restore)());
 

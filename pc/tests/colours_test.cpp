@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using pc::terminal::ColourDepth;
@@ -68,7 +70,7 @@ TEST(Colours, MonochromeKeepsEveryAttributeReadable) {
             const Look look = lookOf(attr, ColourDepth::Monochrome, canBlink);
             SCOPED_TRACE(testing::Message() << "attribute " << std::hex << a << (canBlink ? " blink" : " no blink"));
             EXPECT_EQ(look.invisible, fg == bg);
-            EXPECT_EQ(look.bold, fg >= 8);
+            EXPECT_EQ(look.bold, fg >= 8 || bg == 6);  // brown is bold
             EXPECT_EQ(look.blink, canBlink && a >= 0x80);
             if (bg <= 7) {
                 EXPECT_EQ(look.reverse, bg == 7);  // of the dark eight only light grey
@@ -84,15 +86,35 @@ TEST(Colours, MonochromeKeepsEveryAttributeReadable) {
         {0x7F, true, {-1, -1, true, false, false, true, false}},   // white on grey: the report
         {0x70, true, {-1, -1, false, false, false, true, false}},  // black on grey
         {0x77, true, {-1, -1, false, false, false, true, true}},   // grey on grey
-        {0x1E, true, {-1, -1, true, false, false, false, false}},  // yellow on blue
+        {0x1E, true, {-1, -1, true, false, true, false, false}},   // yellow on blue
         {0x01, true, {-1, -1, false, false, true, false, false}},  // blue on black underlined
         {0xA0, true, {-1, -1, false, true, false, false, false}},  // black on green, blinking
         {0xA0, false, {-1, -1, false, false, false, true, false}}, // black on light green
         {0xF7, false, {-1, -1, false, false, false, true, false}}, // grey on white
         {0x8F, false, {-1, -1, true, false, false, false, false}}, // white on dark grey
         {0x99, false, {-1, -1, true, false, true, false, true}},   // light blue on light blue
+        {0x40, true, {-1, -1, false, false, false, false, false}}, // a red chip: plain
+        {0x10, true, {-1, -1, false, false, true, false, false}},  // a blue chip: underlined
+        {0x60, true, {-1, -1, true, false, true, false, false}},   // a brown chip: bold, underlined
+        {0x71, true, {-1, -1, false, false, true, true, false}},   // a key name on a key line
     };
     for (const Row& r : rows) EXPECT_EQ(lookOf(r.attr, ColourDepth::Monochrome, r.canBlink), r.look) << std::hex << int(r.attr);
+}
+
+// What colour tells apart on dealright's betting screen stays apart without
+// it: the chips, the chip labels of its help, a key line's names and text.
+TEST(Colours, MonochromeKeepsMeaningfulColoursApart) {
+    const std::vector<std::vector<uint8_t>> apart{
+        {0x70, 0x40, 0x10, 0x60},        // white, red, blue, brown chips
+        {0x70, 0x47, 0x17, 0x67},        // the labels " white = $1 " .. " brown = $100 "
+        {0x70, 0x71},                    // a key line: text, key names
+    };
+    for (const auto& attrs : apart) {
+        for (size_t i = 0; i < attrs.size(); ++i)
+            for (size_t j = i + 1; j < attrs.size(); ++j)
+                EXPECT_NE(lookOf(attrs[i], ColourDepth::Monochrome), lookOf(attrs[j], ColourDepth::Monochrome))
+                    << std::hex << int(attrs[i]) << " and " << int(attrs[j]);
+    }
 }
 
 // Without blink, bit 7 brightens the background in colour as well.

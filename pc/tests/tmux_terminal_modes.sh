@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # pc_termdemo in real terminals that differ from the plain 80x25 colour one:
-# 80x24 (tmux ignores the request to grow: the notice fits, and the screen
-# comes when the pane is large enough), no colours, no blink, a terminal
-# that cannot move the cursor, and mouse reports asked for only when wanted.
+# 80x24 (the screen with one row left out), smaller (the notice fits, q, Esc
+# and Ctrl-C leave from it, the screen comes when the pane is large enough),
+# no colours, no blink, a terminal that cannot move the cursor, an unknown
+# type, vt100's padding, and mouse reports asked for only when wanted.
 set -u
 demo=${1:?usage: tmux_terminal_modes.sh path/to/pc_termdemo}
 source "$(dirname "$0")/../../tests/tmux_lib.sh"
@@ -23,32 +24,52 @@ start_pane() {  # WIDTH HEIGHT [VAR=VALUE...]: a fresh shell in a pane of that s
 }
 
 flat() { pane | tr '\n' ' ' | tr -s ' '; }  # the pane as one line: wrapping aside
+wait_flat() {  # TEXT: as wait_for, on the pane as one line
+    local i
+    for ((i = 0; i < 200; i++)); do
+        flat | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 
 end_demo() {
     t send-keys -t "$tmux_pane" C-c
     wait_gone 'events:' || fail "pc_termdemo did not end on Ctrl-C"
 }
 
-# ---- 80x24: the notice fits the width, and the screen comes at 80x25
+# ---- 80x24: the screen shows, one row left out (the empty row 25)
 start_pane 80 24
-t send-keys -t "$tmux_pane" "$demo" Enter
-wait_for 'please enlarge it' || fail "no notice at 80x24"
-screen=$(flat)
-grep -qF 'has 80 columns and 24 rows' <<<"$screen" || fail "the notice does not say what there is"
-grep -qF 'resize -s 25 80' <<<"$screen" || fail "the notice does not say how to get 80x25"
-grep -qF 'Ctrl-C ends the program.' <<<"$screen" || fail "the notice is cut"
-for width in 40 60; do
+t send-keys -t "$tmux_pane" "$demo; echo status=\$?" Enter
+wait_for 'events:' || fail "no screen at 80x24"
+pane | grep -qF 'please enlarge it' && fail "a notice at 80x24"
+pane | head -1 | grep -qF 'pc_termdemo: keys' || fail "row 1 left out at 80x24"
+t send-keys -t "$tmux_pane" F1
+wait_for 'KEY 3B00' || fail "no keys at 80x24"
+# ---- smaller: the notice fits the width, says how to leave, and q leaves
+for width in 79 40 60; do
     t resize-window -t "$tmux_pane" -x "$width" -y 24
-    wait_for "has $width columns" || fail "notice not redrawn at $width columns"
+    wait_flat "has $width columns" || fail "notice not redrawn at $width columns"
     screen=$(flat)
-    grep -qF 'Ctrl-C ends the program.' <<<"$screen" || fail "the notice is cut at $width columns"
-    grep -qF 'resize -s 25 80' <<<"$screen" || fail "the command is broken across lines at $width columns"
+    grep -qF 'at least 80 columns and 24 rows' <<<"$screen" || fail "the notice does not say what is needed"
+    grep -qF 'To leave, press q or Esc (or Ctrl-C).' <<<"$screen" || fail "the notice is cut at $width columns"
 done
 t resize-window -t "$tmux_pane" -x 80 -y 25
 wait_for 'events:' || fail "the screen did not come at 80x25"
-t send-keys -t "$tmux_pane" F1
-wait_for 'KEY 3B00' || fail "no keys after the pane grew"
-end_demo
+t resize-window -t "$tmux_pane" -x 60 -y 20
+wait_flat 'has 60 columns' || fail "no notice at 60x20"
+t send-keys -t "$tmux_pane" q
+wait_for 'status=0' || fail "q did not end the program from the notice with status 0"
+t send-keys -t "$tmux_pane" "clear; $demo; echo status=\$?" Enter
+wait_flat 'has 60 columns' || fail "no notice at start at 60x20"
+t send-keys -t "$tmux_pane" Escape
+wait_for 'status=0' || fail "Esc did not end the program from the notice with status 0"
+t send-keys -t "$tmux_pane" "clear; $demo" Enter
+wait_flat 'has 60 columns' || fail "no notice at start at 60x20"
+t send-keys -t "$tmux_pane" C-c
+wait_gone 'has 60' || fail "Ctrl-C did not end the program from the notice"
+t send-keys -t "$tmux_pane" "echo status=\$?" Enter
+wait_for 'status=130' || fail "Ctrl-C did not end the program from the notice with status 130"
 
 # ---- no colours: every shown character stays visible, white on grey too
 start_pane 80 25 NO_COLOR=1
@@ -89,5 +110,19 @@ wait_for 'status=' || fail "pc_termdemo did not end under TERM=dumb"
 pane | grep -qF 'status=1' || fail "TERM=dumb did not exit with status 1"
 [ "$(wc -l <"$work/err")" = 1 ] || fail "TERM=dumb: not one line on stderr: $(cat "$work/err")"
 grep -qF "the terminal 'dumb' cannot move the cursor" "$work/err" || fail "TERM=dumb: $(cat "$work/err")"
+
+# ---- an unknown terminal type is refused as dumb is, not drawn as xterm
+t send-keys -t "$tmux_pane" "clear; TERM=no-such-terminal $demo 2>$work/err; echo status=\$?" Enter
+wait_for 'status=' || fail "pc_termdemo did not end under an unknown TERM"
+pane | grep -qF 'status=1' || fail "an unknown TERM did not exit with status 1"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "unknown TERM: not one line on stderr: $(cat "$work/err")"
+grep -qF "'no-such-terminal'" "$work/err" || fail "unknown TERM not named: $(cat "$work/err")"
+
+# ---- vt100: its padding ($<2>) is never written out as text
+t send-keys -t "$tmux_pane" "clear; TERM=vt100 script -q -c '$demo' $work/vt100.out" Enter
+wait_for 'events:' || fail "pc_termdemo did not start as a vt100"
+t send-keys -t "$tmux_pane" Q
+wait_for 'modes$' || fail "pc_termdemo did not end as a vt100"
+grep -qF '$<' "$work/vt100.out" && fail "terminfo padding written as text under vt100"
 echo "PASS"
 exit 0

@@ -214,6 +214,8 @@ void cursorAt(int row, int column) {
 
 void cursorVisible(bool on) { pc::textScreen().cursorVisible = on; }
 
+void spareRow(int row) { pc::textScreen().spareRow = static_cast<int8_t>(std::clamp(row, 0, pc::textRows) - 1); }
+
 void cursorShape(uint8_t start, uint8_t end) {
     pc::textScreen().cursorStart = start;
     pc::textScreen().cursorEnd = end;

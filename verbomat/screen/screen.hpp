@@ -128,6 +128,10 @@ void flushKeys();
 // Takes a waiting key, if any; true when it was Esc.
 bool escapeWaiting();
 
+// Names the row (1..25) that a terminal of 24 rows may leave out of a
+// screen whose every row holds text; 0 names none.
+void spareRow(int row);
+
 void cursorAt(int row, int column);
 void cursorVisible(bool on);
 void cursorShape(uint8_t start, uint8_t end);

@@ -160,8 +160,11 @@ void showTitleScreen() {
     keyBox(18, 47, 14, "Enter \x11\xC4\xD9");
     screenWriteCentred(21, 42, 66, c.titlePanel, "To Begin VERBOMAT");
     screenWriteCentred(23, 42, 66, c.titlePanel, " 2 ");
+    // Every row holds the frame; the blank one below the book can go.
+    spareRow(24);
 
     waitForKey(pc::key::Enter, "Continue       ", 0);
+    spareRow(0);
 }
 
 void waitForKey(uint16_t closingKey, std::string_view legend, int16_t topic) {

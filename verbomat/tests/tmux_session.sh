@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# A session of the real verbomat in tmux at 80x25: the title screen and its
+# A session of the real verbomat in tmux at 80x25 (or 80xROWS): the title screen and its
 # help, the menu bar, Select Document and the preview, the three evaluations
 # with their reports read back from the pane, Change Directory to a missing
 # path, Quit with exit code 0 and the shell back in cooked mode; then started
-# on a file and in a directory.
+# on a file and in a directory. At 80x24 the last one ends from the notice of
+# a terminal made smaller, with Esc.
 set -u
-program=${1:?usage: tmux_session.sh path/to/verbomat}
+program=${1:?usage: tmux_session.sh path/to/verbomat [ROWS]}
+rows=${2:-25}
 source "$(dirname "$0")/../../tests/tmux_lib.sh"
 tmux_setup verbomat vm
 
@@ -23,7 +25,7 @@ printf '\nMore text follows here.\n' >>"$work/docs/cats.txt"
 } >"$work/docs/people.txt"
 printf 'not for the list\n' >"$work/docs/tool.exe"
 
-t new-session -d -s vm -x 80 -y 25 -c "$work/docs" \
+t new-session -d -s vm -x 80 -y "$rows" -c "$work/docs" \
     "env -i PATH=$PATH HOME=$work HISTFILE=/dev/null TERM=xterm-256color PS1='vm\$ ' bash --norc --noprofile -i" \
     || fail "tmux did not start"
 t set-option -t vm status off >/dev/null
@@ -158,9 +160,15 @@ press Enter Enter Down Enter
 wait_for 'change~.Debian change~bian.gz' || fail "the two long names look alike"
 press Right Right Enter
 wait_for "File Spec: $work/docs/changelog.Debian.gz" || fail "the name picked is not the one opened"
-press Escape
-wait_for 'Quit VERBOMAT' || fail "Esc did not open Quit"
-press Enter
+if [ "$rows" -lt 25 ]; then
+    t resize-window -t vm -x 70 -y "$rows"
+    wait_for 'To leave, press q or' || fail "no notice at 70 columns"
+    press Escape
+else
+    press Escape
+    wait_for 'Quit VERBOMAT' || fail "Esc did not open Quit"
+    press Enter
+fi
 wait_for 'exit=0' || fail "verbomat DIR did not end with exit code 0"
 
-echo "verbomat tmux session: passed"
+echo "verbomat tmux session at 80x$rows: passed"
