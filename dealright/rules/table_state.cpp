@@ -20,7 +20,7 @@ CardLabel cardLabel(Card card) {
     return label;
 }
 
-std::string historyCards(int position, int slot) { return keptCardsText(historyHand(position, slot)); }
+const std::string historyCards(int position, int slot) { return keptCardsText(historyHand(position, slot)); }
 
 std::string keptCardsText(const KeptCards& kept) {
     std::string text;

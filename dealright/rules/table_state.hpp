@@ -172,7 +172,8 @@ inline std::size_t historyRingIndex(int slot) {
 inline KeptCards& historyHand(int position, int slot) {
     return table().cardHistory[static_cast<std::size_t>(position)][historyRingIndex(slot)];
 }
-std::string historyCards(int position, int slot);
+// const: the text is made from the kept cards, so assigning to it would be lost.
+const std::string historyCards(int position, int slot);
 inline int16_t& historyChips(int seat, int slot) {
     return table().chipCounts[static_cast<std::size_t>(seat)][historyRingIndex(slot)];
 }

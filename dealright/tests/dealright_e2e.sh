@@ -14,16 +14,21 @@ tmux_setup dealright-e2e e2e
 export LC_ALL=C.UTF-8
 screen() { pane; }
 has() { pane | grep -qF -- "$1"; }
-# cells COLUMN ROW COUNT: that part of the pane, 1-based as the table is laid out.
+# cells COLUMN ROW COUNT: that part of the pane, 1-based.
 cells() { local line; line=$(pane | sed -n "${2}p"); printf '%s' "${line:$(($1 - 1)):$3}"; }
-# need_at COLUMN ROW TEXT [SECONDS]: the text must come at that place (5 s by default).
-need_at() {
-    local i limit=$((${4:-5} * 20))
+# row_of TEXT: the first pane row holding the text. Rows are found, not
+# numbered: at 80x24 the terminal leaves out a row of the screen.
+row_of() { pane | grep -nF -m1 -- "$1" | cut -d: -f1; }
+# need_in COLUMN TEXT [SECONDS]: the text must come at that column of the
+# first row that holds it (5 s by default).
+need_in() {
+    local i row limit=$((${3:-5} * 20))
     for ((i = 0; i < limit; i++)); do
-        [ "$(cells "$1" "$2" "${#3}")" = "$3" ] && return 0
+        row=$(row_of "$2")
+        [ -n "$row" ] && [ "$(cells "$1" "$row" "${#2}")" = "$2" ] && return 0
         sleep 0.05
     done
-    fail "no \"$3\" at column $1, row $2 after ${4:-5}s"
+    fail "no \"$2\" at column $1 after ${3:-5}s"
 }
 # gone TEXT: a box or message closed (5 s at most).
 gone() { wait_gone "$1" 5 || fail "\"$1\" still shown after 5s"; }
@@ -121,13 +126,15 @@ coached=0
 seen_optimum=no
 for deal in 1 2 3; do
     need "Enter=Bet O.K." 60
-    # Seat 4's marker under its blue stack, and its square's bet grown by
-    # the Up: each shows once the betting reads its next key.
-    need_at 18 23 "▲" 10
-    bet=$(cells 10 2 8)
+    # Seat 4's marker under its blue stack, and the bet in its square (the
+    # row under the squares' tops) grown by the Up: each shows once the
+    # betting reads its next key.
+    need_in 18 "▲" 10
+    squares=$(($(row_of "╔") + 1))
+    bet=$(cells 10 "$squares" 8)
     t send-keys -t coach Up
     waited=0
-    while [ "$(cells 10 2 8)" = "$bet" ]; do
+    while [ "$(cells 10 "$squares" 8)" = "$bet" ]; do
         sleep 0.05; waited=$((waited + 1)); [ "$waited" -ge 100 ] && fail "the Up put no chip on the square"
     done
     t send-keys -t coach Enter
