@@ -42,9 +42,10 @@ bool totalDoubles(int total, bool hasAce, uint8_t upRank, const HouseRules& rule
     return false;
 }
 
+// As the strategy groups them: ten, jack, queen and king are one up card.
 std::string upCardText(uint8_t upRank) {
     if (upRank == 1) return "an ace";
-    if (upRank >= 10) return "a 10";
+    if (isTen(upRank)) return "a ten-card";
     return (upRank == 8 ? "an " : "a ") + std::to_string(upRank);
 }
 
@@ -130,8 +131,8 @@ void recordSeatResult(int seat, int32_t result) {
 std::vector<std::string> coachSummary() {
     std::vector<std::string> lines;
     const int n = record.decisions, m = record.followed;
-    lines.push_back(std::to_string(n) + " decisions, " + std::to_string(m) + " followed the optimum strategy (" +
-                    std::to_string(percentOf(m, n)) + "%)");
+    lines.push_back(std::to_string(n) + (n == 1 ? " decision, " : " decisions, ") + std::to_string(m) +
+                    " followed the optimum strategy (" + std::to_string(percentOf(m, n)) + "%)");
     std::vector<Departure> departures = record.departures;
     std::stable_sort(departures.begin(), departures.end(),
                      [](const Departure& a, const Departure& b) { return a.count > b.count; });

@@ -382,7 +382,7 @@ void playByTheRulesOfTheRun(DealPoint point) {
     if (point == DealPoint::BeforeSettlement) dealerAtSettlement = table().hands[0];
 }
 
-TEST(HouseRules, ADealerWhoHitsSoft17DrawsAndTheCoachDoublesSoft19AgainstASix) {
+TEST(HouseRules, DealerCoachAndHintsFollowTheSoft17Rule) {
     struct Case {
         bool hitsSoft17;
         int dealerTotal;  // aces as 1
@@ -409,6 +409,14 @@ TEST(HouseRules, ADealerWhoHitsSoft17DrawsAndTheCoachDoublesSoft19AgainstASix) {
         }
         // Seat 4's 19 beats the standing dealer's 17 and loses to his soft 20.
         EXPECT_EQ(table().seats[4].chips, c.hitsSoft17 ? 290 : 310) << rule;
+        // The hint and the instructions say what the table plays by.
+        EXPECT_EQ(totalAdvice(9, true), c.hitsSoft17 ? "Soft 19: Double if dealer has 6, otherwise stand."
+                                                     : "Always stand on 19 and up, soft hand.");
+        hk::install();
+        setupToolkit();
+        buildInstructionPages();
+        showScreen(2);
+        EXPECT_EQ(at(3, 19, 26), c.hitsSoft17 ? "or less and on a soft 17, " : "or less and stands on 17 o") << rule;
     }
     table().house = shippedRules;
 }
