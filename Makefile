@@ -96,7 +96,10 @@ run-psgallery: configure-run
 
 test: test-release test-sanitize test-clang test-fuzz format-check
 
+# Test names stay short enough that ctest's lines keep near 80 columns.
 test-release: build
+	@long=$$(ctest --preset release -N | sed -n 's/^ *Test *#[0-9]*: //p' | awk 'length > 60'); \
+	  [ -z "$$long" ] || { echo "ctest names longer than 60 characters:"; echo "$$long"; exit 1; }
 	$(call CTEST,release)
 
 # The sanitizer run leaves out the tests of the real programs in tmux,

@@ -87,7 +87,7 @@ struct StackedRandom {
     }
 };
 
-TEST(Drill, ASituationPlayedWrongComesBackUntilRightTwiceInARow) {
+TEST(Drill, WrongSituationBackUntilRightTwice) {
     // Seat 4 alone is manual: its cards are the 4th and 8th of the deal, the
     // up card the 10th.
     const std::vector<int16_t> deck = orderedDeck(1);
@@ -136,7 +136,7 @@ TEST(Drill, ASituationPlayedWrongComesBackUntilRightTwiceInARow) {
     EXPECT_FALSE(dealtFor(otherKind).first.hands[4].comesBack);
 }
 
-TEST(Drill, EverySeatsHandAgainstOneUpCardAndTheShoeStillEveryCardOnce) {
+TEST(Drill, SeatsShareOneUpCardAndEveryCardOnce) {
     // Random plans for one to four manual seats, every kind, short and full
     // shoes, a dealer who stands or hits on soft 17: each drilled hand is of
     // its kind against the up card placed, and the exchanges only move cards
@@ -450,7 +450,7 @@ int tallied(const DrillRecord& record) {
     return hands;
 }
 
-TEST(DrillGame, AThousandDrilledHandsOfEachKindAreAllOfIt) {
+TEST(DrillGame, ThousandDrilledHandsAllOfTheKind) {
     struct Row {
         DrillKind kind;
         std::vector<std::pair<int, int>> shapes;  // every (shape, total) the kind has
@@ -483,7 +483,7 @@ TEST(DrillGame, AThousandDrilledHandsOfEachKindAreAllOfIt) {
     }
 }
 
-TEST(DrillGame, EveryCardOfEachShuffleIsDealtOnceAndTheHintCountsThem) {
+TEST(DrillGame, EveryCardDealtOnceAndHintExact) {
     for (int decks : {1, 6}) {
         for (DrillKind kind : {DrillKind::Pairs, DrillKind::Doubles}) {
             SCOPED_TRACE(std::to_string(decks) + " decks, " + std::string(drillKindName(kind)));

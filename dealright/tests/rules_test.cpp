@@ -43,7 +43,7 @@ constexpr ChartRow drawingChart[] = {
     {12, true, "DDDSSSDDDD"},  {16, true, "DSSSSSDDDD"},  {17, true, "SSSSSSSSSS"},
 };
 
-TEST(AutomaticDraws, FollowsTheChartForEveryTotalAndUpCard) {
+TEST(AutomaticDraws, FollowChartForEveryTotalUpCard) {
     for (const ChartRow& row : drawingChart)
         for (uint8_t up = 1; up <= 13; ++up) {
             const char expected = row.upCards[std::min<int>(up, 10) - 1];
@@ -412,7 +412,7 @@ TEST(Settlement, OutcomeOfEveryKindOfHand) {
         EXPECT_EQ(outcomeOf(c.total, c.natural, c.dealer), c.outcome) << c.total << " against " << c.dealer;
 }
 
-TEST(AutomaticBet, TensFivesAndOnesWithinTheChipsAndNeverBelowADrawnBet) {
+TEST(AutomaticBet, TensFivesOnesNeverBelowADrawnBet) {
     struct Case {
         int chips, oldBet, drawn;
         AutomaticBet bet;
@@ -430,7 +430,7 @@ TEST(AutomaticBet, TensFivesAndOnesWithinTheChipsAndNeverBelowADrawnBet) {
 }
 
 // ----------------------------------------------------------------- chips
-TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
+TEST(ChipStacks, RebuildLeavesNoSmallerColourEmpty) {
     struct Case {
         int chips, bet;
         std::array<int, 4> stacks;     // white, red, blue, brown
@@ -470,7 +470,7 @@ TEST(ChipStacks, NoChipTakesTheBetPastTheHouseCap) {
     resetTable();
 }
 
-TEST(ChipStacks, AChipMovedEitherWayKeepsEverySmallerStackFilled) {
+TEST(ChipStacks, ChipMovedKeepsSmallerStacksFilled) {
     struct Case {
         const char* name;
         int chips, bet;

@@ -160,7 +160,7 @@ TEST_F(Screens, TheQuitQuestion) {
     }
 }
 
-TEST_F(Screens, TheQuitQuestionTimesOutAfterTwelveSecondsAtSpeedThree) {
+TEST_F(Screens, QuitQuestionTimesOutAfter12s) {
     hl::key(ch('9'));
     hl::wait(12050);
     hl::key(ch('7'));
@@ -300,7 +300,7 @@ TEST_F(Screens, PlayerTypesScreen) {
     }
 }
 
-TEST_F(Screens, PlayerTypesDuringTheGameStayPendingAndEscRestoresAll) {
+TEST_F(Screens, PlayerTypesStayPendingEscRestores) {
     screenFlags().gameRunning = true;
     hl::keys({Down, Right, Down, Enter});  // seat 1 AUTO -> MAN, seat 4 MAN -> NONE
     run(setPlayerTypes);
@@ -440,7 +440,7 @@ void setHistory(int finished, int firstHand) {
     t.firstHandNumber = static_cast<int16_t>(firstHand);
 }
 
-TEST_F(Screens, ReviewBarsScaleToTheLargestCountOnTheScreen) {
+TEST_F(Screens, ReviewBarsScaleToTheLargest) {
     struct Case { std::vector<int16_t> counts; std::vector<int> bars; };
     const std::vector<Case> cases{
         {{300, 150, 0}, {40, 20, 0}},
@@ -614,7 +614,7 @@ TEST_F(Screens, InstructionPagesKeepTheirLayout) {
     EXPECT_TRUE(shownAt("screenshot", 35, 19)) << "a hard copy comes from the terminal";
 }
 
-TEST_F(Screens, LeavingTheInstructionsPutsBackTheScreenUnderTheMenu) {
+TEST_F(Screens, InstructionsRestoreTheScreenUnder) {
     const pc::TextScreen before = pc::textScreen();
     hl::keys({ch('2'), PgDn, Esc, ch('7')});
     const auto r = run(mainMenu);
