@@ -23,13 +23,7 @@ before=$(cd "$work/library" && sha256sum ./*)
     >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no psgallery window"
+find_window psgallery || fail "no psgallery window"
 
 # shot NAME [same|differs OTHER]: the screen once two captures a tenth of a
 # second apart agree, and, when asked, once it is the same as or differs from
