@@ -60,7 +60,7 @@ long refereeResult(int s) {
     const int stake = soak.stake[s];
     const int total = hand.total, d = dealer.total;  // final best totals
     if (total > 21) return -stake;
-    if (total == 21 && hand.twoCards && !(d == 21 && dealer.twoCards)) return 3 * stake / 2;
+    if (total == 21 && hand.twoCards && !(d == 21 && dealer.twoCards)) return naturalWinnings(t.house, stake);
     if (total == d) return 0;
     if (d < total || d > 21) return stake;
     return -stake;
@@ -145,16 +145,14 @@ double runHands(long hands, bool check) {
 }
 
 // ------------------------------------------------------------ rules alone
-void takeInto(HandState& hand, int position, uint32_t clock) {
-    TableState& t = table();
-    DealtCard dealt = takeCard(hand.total, hand.hasAce);
-    appendCardText(historyCards(position, t.handSlot), dealt.label);
+// The shuffle the table's window makes when the shoe runs out, without it.
+void keepShoeGoing(uint32_t clock) {
     if (shoeUsedUp()) shuffleOrder(clock);
 }
 
 // One deal of four automatic seats by the rules, as the program plays it
-// without its screens: bets, two cards each, the turns, the dealer,
-// settlement, upkeep and the history.
+// without its screens: the same rule calls for the bets, two cards each, the
+// turns, the dealer, settlement, upkeep and the history.
 void playRulesDeal(uint32_t clock) {
     TableState& t = table();
     for (int s = 1; s <= seatCount; ++s)
@@ -162,51 +160,44 @@ void playRulesDeal(uint32_t clock) {
     applyPendingTypes();
     giveNewStakes();
     for (int s = 1; s <= seatCount; ++s) {
-        Seat& seat = t.seats[s];
-        if (seat.empty) continue;
-        seat.chips = static_cast<int16_t>(seat.chips + seat.bet);
-        const AutomaticBet bet = automaticBetFor(seat.chips, seat.bet, drawAutomaticAmount());
-        seat.bet = static_cast<int16_t>(bet.tens + bet.fives + bet.ones);
-        seat.chips = static_cast<int16_t>(seat.chips - seat.bet);
+        if (t.seats[s].empty) continue;
+        const AutomaticBet bet = takeUpAutomaticBet(s);
+        for (const int16_t step : {bet.tens, bet.fives, bet.ones}) placeBetStep(t.seats[s], step);
     }
-    for (int p = 0; p <= seatCount; ++p) {
-        t.hands[p] = HandState{0, false, true, {}, {}};
-        historyCards(p, t.handSlot).clear();
-        if (p > 0) t.splitHands[p] = SplitHandState{};
-        if (p > 0) t.busted[p] = false;
-    }
+    clearHands();
     for (int round = 0; round < 2; ++round)
         for (int s = 1; s <= seatCount; ++s)
-            if (!t.seats[s].empty) takeInto(t.hands[s], s, clock);
-    takeInto(t.hands[0], 0, clock);
-    takeInto(t.hands[0], 0, clock);
-    HandState& dealer = t.hands[0];
+            if (!t.seats[s].empty) {
+                dealOpeningCard(s);
+                keepShoeGoing(clock);
+            }
+    for (int card = 0; card < 2; ++card) {
+        dealOpeningCard(0);
+        keepShoeGoing(clock);
+    }
+    const HandState& dealer = t.hands[0];
     if (!(dealer.total == 11 && dealer.hasAce)) {
         bool allBusted = true;
         for (int s = 1; s <= seatCount; ++s) {
-            if (t.seats[s].empty) continue;
-            while (automaticDraws(s)) {
-                t.hands[s].twoCards = false;
-                takeInto(t.hands[s], s, clock);
-            }
-            if (t.hands[s].total > 21) {
-                t.seats[s].bet = 0;
-                t.busted[s] = true;
+            if (!t.seats[s].empty) {
+                while (automaticDraws(s)) {
+                    hitHand(s);
+                    keepShoeGoing(clock);
+                }
+                closeHand(s);
             }
             allBusted = allBusted && t.busted[s];
         }
         if (!allBusted) {
-            if (dealer.total <= 16) dealer.twoCards = false;
-            while (dealerDraws(dealer.total, dealer.hasAce)) takeInto(dealer, 0, clock);
+            beginDealerPlay();
+            while (dealerDraws(dealer.total, dealer.hasAce)) {
+                hitHand(0);
+                keepShoeGoing(clock);
+            }
         }
     }
     bestTotals();
-    for (int s = 1; s <= seatCount; ++s) {
-        if (t.seats[s].empty)
-            historyChips(s, t.handSlot) = 0;
-        else
-            settleSeat(s);
-    }
+    for (int s = 1; s <= seatCount; ++s) settleSeat(s);
     if (upkeep()) {
         resetTable();
         shuffleOrder(clock);

@@ -1,5 +1,6 @@
 // dealright: a trainer for the card game 21, in a terminal.
 #include "dealright/program.hpp"
+#include "dealright/rules/drill.hpp"
 #include "dealright/rules/rules.hpp"
 #include "pc/command_line.hpp"
 #include "pc/pc.hpp"
@@ -7,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,10 @@ constexpr pc::ProgramInfo info{
     "A trainer for the card game 21 (blackjack): up to four seats against the dealer.\n",
     "  --coach        say when a manual seat's decision leaves the optimum\n"
     "                 strategy; at the end, print how the session went\n"
+    "  --drill KIND   deal the manual seat hands of one kind, from the shoe\n"
+    "                 itself: hard (12-16), soft (13-20), pairs, doubles or\n"
+    "                 all; a situation played wrong comes back until played\n"
+    "                 right twice in a row (implies --coach)\n"
     "  --no-mouse     leave the mouse to the terminal (its own text selection)\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n",
@@ -44,13 +51,22 @@ constexpr pc::ProgramInfo info{
     "  Mouse         moves act as the arrow keys; the left button adds a chip\n"
     "                or hits, the right button places the bet or stands\n"};
 
-constexpr pc::OptionSpec options[] = {{"--coach"}, {"--no-mouse"}};
+constexpr pc::OptionSpec options[] = {{"--coach"}, {"--drill", true}, {"--no-mouse"}};
 
 // Runs at exit, after the terminal is given back; a signal skips it.
 void printCoachSummary() {
-    if (dealright::coachRecord().decisions == 0) return;
+    const std::vector<std::string> drill = dealright::drillSummary(dealright::drillRecord());
+    if (dealright::coachRecord().decisions == 0 && drill.empty()) return;
     for (const std::string& line : dealright::coachSummary()) std::printf("%s\n", line.c_str());
+    for (const std::string& line : drill) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// A kind the drill knows, or a usage error naming the argument.
+dealright::DrillKind drillKind(const std::string& value) {
+    if (std::optional<dealright::DrillKind> kind = dealright::drillKindNamed(value)) return *kind;
+    pc::usageError(info, "invalid kind '" + pc::escapeControls(value) +
+                             "' for --drill (hard, soft, pairs, doubles or all)");
 }
 
 }  // namespace
@@ -62,6 +78,8 @@ int main(int argc, char** argv) {
             mouse = false;
         else if (arg.option == "--coach")
             dealright::setCoaching(true);
+        else if (arg.option == "--drill")
+            dealright::setDrill(drillKind(arg.value));
         else
             pc::usageError(info, "unexpected argument '" + pc::escapeControls(arg.value) + "'");
     }

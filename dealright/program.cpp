@@ -3,6 +3,7 @@
 // the table's key reads through the hook installed here.
 #include "dealright/program.hpp"
 
+#include "dealright/rules/drill.hpp"
 #include "dealright/rules/rules.hpp"
 #include "dealright/shell/shell.hpp"
 #include "dealright/table/table.hpp"
@@ -37,6 +38,7 @@ void startUp() {
     resetTable();
     resetShoe();
     resetCoach();
+    resetDrill();
     connectShell();
     screenFlags() = ScreenFlags{};
     hideCursor();
@@ -74,14 +76,23 @@ void playDeal() {
     std::array<int32_t, seatCount + 1> worthBefore{};
     for (int s = 1; s <= seatCount; ++s) worthBefore[s] = worth(t.seats[s]);
     if (!t.manualBetMade) showMessage("Press a key to continue.", static_cast<int16_t>(speed() * 40));
+    const bool drilling = drillRecord().enabled;
+    DrillPlan drill;
+    if (drilling) drill = arrangeDrillDeal();
     dealCards();
     HandState& dealer = t.hands[0];
-    if (dealer.total == 11 && dealer.hasAce) {
+    const bool dealerNatural = dealer.total == 11 && dealer.hasAce;
+    if (drilling) drillDealDone(drill, dealerNatural);
+    if (dealerNatural) {
         pc::pause(speed() * 100);
         drawCardFace(27, 2, dealer.firstCard);
         showMessage("Dealer has a NATURAL!", static_cast<int16_t>(speed() * 20));
     } else {
-        for (int s = 1; s <= seatCount; ++s) playTurn(s);
+        for (int s = 1; s <= seatCount; ++s) {
+            const size_t firstDecision = coachRecord().followedByDecision.size();
+            playTurn(s);
+            if (drilling) drillTurnPlayed(drill, s, firstDecision);
+        }
         bool allBusted = true;
         for (int s = 1; s <= seatCount; ++s) allBusted = allBusted && t.busted[s];
         if (!allBusted) dealerPlay();

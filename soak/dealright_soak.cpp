@@ -760,13 +760,19 @@ void checkUpkeep(bool gameOver) {
     if (ended != gameOver) fault(0, gameOver ? "GAME OVER with a seat left" : "no GAME OVER with every seat out");
 }
 
+// One more hand played, whether it ended in an upkeep or in GAME OVER; the
+// memory is measured once a tenth of the hands are done.
+void countHand() {
+    ++soak.f.hands;
+    handsDone.store(soak.f.hands);
+    if (soak.f.rssAtTenth == 0 && soak.f.hands >= std::max(1L, soak.handLimit / 10)) soak.f.rssAtTenth = residentKb();
+}
+
 void onAfterUpkeep() {
     const TableState& t = table();
     checkUpkeep(false);
     for (int s = 1; s <= seatCount; ++s) soak.base[s] = moneyOf(t.seats[s]);
-    ++soak.f.hands;
-    handsDone.store(soak.f.hands);
-    if (soak.f.hands == std::max(1L, soak.handLimit / 10)) soak.f.rssAtTenth = residentKb();
+    countHand();
     if (soak.f.hands >= soak.handLimit) {
         soak.finished = true;
         pc::exitProgram(0);
@@ -814,8 +820,7 @@ bool runOnce() {
     }
     // GAME OVER: the last hand's upkeep left no seat.
     checkUpkeep(true);
-    ++soak.f.hands;
-    handsDone.store(soak.f.hands);
+    countHand();
     ++soak.f.gameOvers;
     return true;
 }

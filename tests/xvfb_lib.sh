@@ -3,7 +3,8 @@
 # $work and a server in it (xvfb_pid, DISPLAY exported); on exit the
 # processes whose pids the named variables hold are ended, then the server,
 # and the folder removed. It exits 1 when no server came up. `start_xvfb DIR`
-# starts one more server on a display of its own.
+# starts one more server on a display of its own; `find_window NAME` waits
+# for a window of that title.
 start_xvfb() {
     local dir=$1 display="" _
     # Xvfb picks a free display number itself and writes it to fd 3;
@@ -35,4 +36,17 @@ xvfb_cleanup() {
         if [ -n "${!name:-}" ]; then kill "${!name}" 2>/dev/null; fi
     done
     rm -rf "$work"
+}
+
+# find_window NAME: waits up to ten seconds for a visible window of that
+# exact title and leaves its id in $window; false when none appears.
+find_window() {
+    local _
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }

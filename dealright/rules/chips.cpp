@@ -3,6 +3,7 @@
 #include "dealright/rules/rules.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace dealright {
 
@@ -70,6 +71,8 @@ void normaliseSeatStacks(ChipStacks& stacks) {
 
 bool addChip(Seat& seat, int colour) {
     if (seat.betStacks[colour] >= maxSquareChips || seat.stacks[colour] == 0) return false;
+    // Five chips a colour hold $80 at most; a lower cap stops a chip sooner.
+    if (seat.bet + chipValue[colour] > table().house.betCap) return false;
     --seat.stacks[colour];
     ++seat.betStacks[colour];
     normaliseSquare(seat.betStacks);
@@ -99,9 +102,21 @@ AutomaticBet takeUpAutomaticBet(int seat) {
     return bet;
 }
 
-void placeBetStep(Seat& seat, int16_t amount) {
-    seat.bet = static_cast<int16_t>(seat.bet + amount);
-    seat.chips = static_cast<int16_t>(seat.chips - amount);
+bool turnInChips(Seat& seat) {
+    if (seat.chips <= bankStep || seat.empty || seat.balance > std::numeric_limits<int16_t>::max() - bankStep)
+        return false;
+    seat.balance = static_cast<int16_t>(seat.balance + bankStep);
+    seat.chips = static_cast<int16_t>(seat.chips - bankStep);
+    return true;
+}
+
+Credit buyChips(Seat& seat) {
+    if (seat.bet + seat.chips >= chipCap || seat.balance < std::numeric_limits<int16_t>::min() + bankStep)
+        return Credit::Denied;
+    if (seat.empty) return Credit::NoSeat;
+    seat.balance = static_cast<int16_t>(seat.balance - bankStep);
+    seat.chips = static_cast<int16_t>(seat.chips + bankStep);
+    return Credit::Given;
 }
 
 int drawAutomaticAmount() { return 10 + randomBelowOrEqual(29); }

@@ -42,9 +42,10 @@ bool totalDoubles(int total, bool hasAce, uint8_t upRank, const HouseRules& rule
     return false;
 }
 
+// As the strategy groups them: ten, jack, queen and king are one up card.
 std::string upCardText(uint8_t upRank) {
     if (upRank == 1) return "an ace";
-    if (upRank >= 10) return "a 10";
+    if (isTen(upRank)) return "a ten-card";
     return (upRank == 8 ? "an " : "a ") + std::to_string(upRank);
 }
 
@@ -106,6 +107,7 @@ const CoachRecord& coachRecord() { return record; }
 
 bool recordDecision(const Advice& optimum, Play played) {
     ++record.decisions;
+    record.followedByDecision.push_back(played == optimum.play);
     if (played == optimum.play) {
         ++record.followed;
         return true;
@@ -119,6 +121,8 @@ bool recordDecision(const Advice& optimum, Play played) {
     return false;
 }
 
+int percentOf(int part, int whole) { return whole == 0 ? 0 : (200 * part + whole) / (2 * whole); }
+
 void recordSeatResult(int seat, int32_t result) {
     record.moneyResult[seat] += result;
     ++record.handsPlayed[seat];
@@ -127,9 +131,8 @@ void recordSeatResult(int seat, int32_t result) {
 std::vector<std::string> coachSummary() {
     std::vector<std::string> lines;
     const int n = record.decisions, m = record.followed;
-    const int percent = n == 0 ? 0 : (200 * m + n) / (2 * n);  // rounded
-    lines.push_back(std::to_string(n) + " decisions, " + std::to_string(m) + " followed the optimum strategy (" +
-                    std::to_string(percent) + "%)");
+    lines.push_back(std::to_string(n) + (n == 1 ? " decision, " : " decisions, ") + std::to_string(m) +
+                    " followed the optimum strategy (" + std::to_string(percentOf(m, n)) + "%)");
     std::vector<Departure> departures = record.departures;
     std::stable_sort(departures.begin(), departures.end(),
                      [](const Departure& a, const Departure& b) { return a.count > b.count; });

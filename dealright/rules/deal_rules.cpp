@@ -26,7 +26,7 @@ void clearHands() {
         hand.hasAce = false;
         hand.twoCards = true;
         hand.firstCard = hand.secondCard = Card{};
-        historyCards(p, t.handSlot).clear();
+        historyHand(p, t.handSlot) = KeptCards{};
     }
     for (int s = 1; s <= seatCount; ++s) {
         t.splitHands[s] = SplitHandState{};
@@ -65,7 +65,7 @@ DealtCard dealOpeningCard(int position) {
     const bool first = hand.firstCard.rank == 0;
     const DealtCard dealt = takeCard(hand.total, hand.hasAce);
     (first ? hand.firstCard : hand.secondCard) = dealt.card;
-    appendCardText(historyCards(position, t.handSlot), dealt.label);
+    keepCard(historyHand(position, t.handSlot), dealt.card);
     return dealt;
 }
 
@@ -74,7 +74,7 @@ DealtCard hitHand(int position) {
     HandState& hand = t.hands[position];
     if (position != 0) hand.twoCards = false;
     const DealtCard dealt = takeCard(hand.total, hand.hasAce);
-    appendCardText(historyCards(position, t.handSlot), dealt.label);
+    keepCard(historyHand(position, t.handSlot), dealt.card);
     return dealt;
 }
 

@@ -18,7 +18,8 @@ namespace dealright {
 // ------------------------------------------------------------------- shoe
 struct DealtCard {
     Card card;
-    CardLabel label;  // rank text and suit glyph
+    // Rank text and suit glyph, made only where a card is shown.
+    CardLabel label() const { return cardLabel(card); }
 };
 // Builds the shoe for deckCount and shuffles it; the next card is entry 1
 // (entry 0 is the burned card) and the counts start again. The clock (ms
@@ -39,7 +40,8 @@ void stackShoe(std::vector<int16_t> cardNumbers);
 // -------------------------------------------------------------- strategy
 // The pair advice for the rank of a pair (1..13).
 std::string_view pairAdvice(uint8_t rank);
-// The total advice for a total with aces as 1.
+// The total advice for a total with aces as 1 (its soft 18 and 19 by the
+// house rules' soft 17).
 std::string_view totalAdvice(int total, bool hasAce);
 // Draw (true) or stand for a total and ace flag against the dealer's up rank.
 bool automaticDrawsFor(int total, bool hasAce, uint8_t upRank);
@@ -134,7 +136,8 @@ void normaliseSquare(ChipStacks& square);
 void normaliseSeatStacks(ChipStacks& stacks);
 constexpr int maxSquareChips = 5;
 // A chip of a colour from the seat's stack onto the bet, where the square
-// has room and the stack has one. False when refused.
+// has room, the stack has one and the bet stays within the house's cap.
+// False when refused.
 bool addChip(Seat& seat, int colour);
 // A chip of a colour from the bet back onto the stack, keeping change so
 // no smaller stack is left empty under a larger one. False when refused.
@@ -148,12 +151,26 @@ struct AutomaticBet {
 // be laid on the square step by step with placeBetStep.
 AutomaticBet takeUpAutomaticBet(int seat);
 // Dollars from the seat's chips onto its bet.
-void placeBetStep(Seat& seat, int16_t amount);
+inline void placeBetStep(Seat& seat, int16_t amount) {
+    seat.bet = static_cast<int16_t>(seat.bet + amount);
+    seat.chips = static_cast<int16_t>(seat.chips - amount);
+}
 // From the seat's chips with its old bet taken back and a drawn amount of
 // $10..$39: never more than the chips, never less than the old bet.
 AutomaticBet automaticBetFor(int chips, int oldBet, int drawn);
 // Draws the amount with randomBelowOrEqual.
 int drawAutomaticAmount();
+
+// ------------------------------------------------------------------- bank
+constexpr int16_t bankStep = 10;  // dollars a transfer moves
+// $10 of a seat's chips into its account; refused for an empty seat, one
+// with $10 or less in chips, or an account that would pass the top of a
+// 16-bit number. True when made.
+bool turnInChips(Seat& seat);
+enum class Credit : uint8_t { Given, Denied, NoSeat };
+// $10 of chips bought against the account: denied at $800 or more on the
+// table, or where the account would wrap round; an empty seat gets nothing.
+Credit buyChips(Seat& seat);
 
 // ------------------------------------------------------------------ coach
 enum class Play : uint8_t { Hit, Stand, Double, Split };
@@ -161,7 +178,7 @@ enum class Play : uint8_t { Hit, Stand, Double, Split };
 std::string_view playName(Play play);
 struct Advice {
     Play play = Play::Stand;
-    std::string situation;  // "hard 13 against a 6", "soft 18 against an ace", "pair of 8s against a 10"
+    std::string situation;  // "hard 13 against a 6", "soft 18 against an ace", "pair of 8s against a ten-card"
 };
 // The optimum play of a hand against the dealer's up rank: a split or a
 // double by the hint texts' conditions where the turn allows one (against a
@@ -183,6 +200,7 @@ struct CoachRecord {
     int decisions = 0;
     int followed = 0;
     std::vector<Departure> departures;  // in the order first seen
+    std::vector<bool> followedByDecision;  // each decision in turn: was it the optimum
     std::array<int32_t, seatCount + 1> moneyResult{};
     std::array<int, seatCount + 1> handsPlayed{};
 };
@@ -192,6 +210,8 @@ void resetCoach();
 const CoachRecord& coachRecord();
 // Counts a decision; true when it was the optimum play.
 bool recordDecision(const Advice& optimum, Play played);
+// part of whole in per cent, rounded; 0 of 0 is 0.
+int percentOf(int part, int whole);
 // A manual seat's money after a deal against before it.
 void recordSeatResult(int seat, int32_t result);
 // "N decisions, M followed the optimum strategy (P%)", the departures by

@@ -58,19 +58,22 @@ void placeStackedCards() {
     stackedCards.clear();
 }
 
-}  // namespace
-
-int randomBelowOrEqual(int highest) {
+// Inline in the shuffle's loop of swaps, where most numbers are drawn.
+inline int drawBelowOrEqual(ShuffleGenerator& source, int highest) {
     // Multiply and shift (Lemire), rejecting the few low products that would
     // favour some numbers: uniform, and without a division on most draws.
     const uint64_t range = static_cast<uint64_t>(highest) + 1;
-    uint64_t product = (generator() >> 32) * range;
+    uint64_t product = (source() >> 32) * range;
     if (static_cast<uint32_t>(product) < range) {
         const auto threshold = static_cast<uint32_t>((0x100000000u - range) % range);
-        while (static_cast<uint32_t>(product) < threshold) product = (generator() >> 32) * range;
+        while (static_cast<uint32_t>(product) < threshold) product = (source() >> 32) * range;
     }
     return static_cast<int>(product >> 32);
 }
+
+}  // namespace
+
+int randomBelowOrEqual(int highest) { return drawBelowOrEqual(generator, highest); }
 
 void resetShoe() {
     shuffleCount = 0;
@@ -86,11 +89,14 @@ void shuffleOrder(uint32_t clock_ms) {
     // The clock alone would repeat within a millisecond; the count keeps seeds apart.
     ++shuffleCount;
     generator.seed(clock_ms ^ (shuffleCount * 0x9E3779B9u) ^ 0x5DEECE66u);
+    // A copy the loop can keep in registers: the order's stores cannot touch it.
+    ShuffleGenerator local = generator;
     for (int swap = 0; swap < 100 * t.deckCount; ++swap) {
-        int a = randomBelowOrEqual(t.lastIndex);
-        int b = randomBelowOrEqual(t.lastIndex);
+        const int a = drawBelowOrEqual(local, t.lastIndex);
+        const int b = drawBelowOrEqual(local, t.lastIndex);
         std::swap(t.order[a], t.order[b]);
     }
+    generator = local;
     if (!stackedCards.empty()) placeStackedCards();
     t.nextIndex = 1;
     t.tensDealt = t.nonTensDealt = t.acesDealt = 0;
@@ -98,23 +104,18 @@ void shuffleOrder(uint32_t clock_ms) {
 
 DealtCard takeCard(uint8_t& total, bool& hasAce) {
     TableState& t = table();
-    int16_t number = t.order[t.nextIndex];
-    uint8_t rank = cardRank(number);
-    if (rank == 1) {
-        hasAce = true;
-        ++t.acesDealt;
-    }
-    if (rank < 10) {
-        total = static_cast<uint8_t>(total + rank);
-        ++t.nonTensDealt;
-    } else {
-        total = static_cast<uint8_t>(total + 10);
-        ++t.tensDealt;
-    }
-    const Card card{rank, cardSuit(number, t.deckCount)};
-    const DealtCard dealt{card, cardLabel(card)};
+    const int16_t number = t.order[t.nextIndex];
+    const uint8_t rank = cardRank(number);
+    // Without branches: the rank of a shuffled card is what a branch
+    // predictor cannot guess.
+    const bool ace = rank == 1, ten = isTen(rank);
+    hasAce = hasAce || ace;
+    total = static_cast<uint8_t>(total + pointValue(rank));
+    t.acesDealt = static_cast<int16_t>(t.acesDealt + ace);
+    t.tensDealt = static_cast<int16_t>(t.tensDealt + ten);
+    t.nonTensDealt = static_cast<int16_t>(t.nonTensDealt + !ten);
     ++t.nextIndex;
-    return dealt;
+    return DealtCard{Card{rank, cardSuit(number, t.deckCount)}};
 }
 
 bool shoeUsedUp() {

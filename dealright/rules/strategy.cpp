@@ -22,9 +22,15 @@ std::string_view pairAdvice(uint8_t rank) {
 std::string_view totalAdvice(int total, bool hasAce) {
     if (isSoft(total, hasAce)) {
         const int soft = bestTotal(total, hasAce);
+        // Against a dealer who hits a soft 17 the coach doubles soft 18 on a
+        // 2 too and soft 19 on a 6; the hints say so.
+        const bool hitsSoft17 = table().house.dealerHitsSoft17;
         if (soft == 21) return "You've got to be kidding!";
-        if (soft >= 19) return "Always stand on 19 and up, soft hand.";
-        if (soft == 18) return "Soft 18: Double on dealer's 3-6, draw on his 9 or 10, otherwise stand.";
+        if (soft == 19 && hitsSoft17) return "Soft 19: Double if dealer has 6, otherwise stand.";
+        if (soft >= 19) return hitsSoft17 ? "Always stand on 20 and up, soft hand." : "Always stand on 19 and up, soft hand.";
+        if (soft == 18)
+            return hitsSoft17 ? "Soft 18: Double on dealer's 2-6, draw on his 9 or 10, otherwise stand."
+                              : "Soft 18: Double on dealer's 3-6, draw on his 9 or 10, otherwise stand.";
         if (soft == 17) return "Soft 17: Double if dealer has 3-6 else draw.";
         if (soft >= 13) return "Soft 13-16: Double if dealer has 4-6 else draw.";
         return " Draw. ";

@@ -3,43 +3,38 @@
 namespace dealright {
 
 namespace {
-TableState theTable;
 constexpr std::array<std::string_view, 14> rankTexts{"", "A", "2", "3", "4", "5", "6", "7",
                                                      "8", "9", "10", "J", "Q", "K"};
 }  // namespace
 
-TableState& table() { return theTable; }
-
 std::string_view rankText(uint8_t rank) { return rank <= 13 ? rankTexts[rank] : ""; }
 
 CardLabel cardLabel(Card card) {
+    const std::string_view rank = rankText(card.rank);
     CardLabel label;
-    for (const char c : rankText(card.rank)) label.chars[label.length++] = c;
-    label.chars[label.length++] = static_cast<char>(card.suit);
+    // Every rank text is one or two characters; the suit glyph follows.
+    label.chars[0] = rank.empty() ? static_cast<char>(card.suit) : rank[0];
+    label.chars[1] = rank.size() == 2 ? rank[1] : static_cast<char>(card.suit);
+    label.chars[2] = static_cast<char>(card.suit);
+    label.length = static_cast<uint8_t>(rank.size() + 1);
     return label;
 }
 
-namespace {
-size_t ringIndex(int slot) {
-    return static_cast<size_t>((slot - 1 + theTable.historyStart) % historySlots);
-}
-}  // namespace
+const std::string historyCards(int position, int slot) { return keptCardsText(historyHand(position, slot)); }
 
-std::string& historyCards(int position, int slot) {
-    return theTable.cardTexts[static_cast<size_t>(position)][ringIndex(slot)];
-}
-
-int16_t& historyChips(int seat, int slot) { return theTable.chipCounts[static_cast<size_t>(seat)][ringIndex(slot)]; }
-
-void appendCardText(std::string& text, std::string_view label) {
-    text += label;
-    text += ' ';
+std::string keptCardsText(const KeptCards& kept) {
+    std::string text;
+    for (int i = 0; i < kept.count; ++i) {
+        text += cardLabel(kept.cards[i]).text();
+        text += ' ';
+    }
     if (text.size() > cardTextLength) text.resize(cardTextLength);
+    return text;
 }
 
 void resetTable() {
-    theTable = TableState{};
-    TableState& t = theTable;
+    TableState& t = table();
+    t = TableState{};
     t.playingSpeed = 3;
     t.deckCount = 1;
     t.handSlot = 1;

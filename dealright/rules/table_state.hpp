@@ -5,6 +5,7 @@
 #include "dealright/rules/house_rules.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,8 +27,11 @@ struct Card {
 };
 
 constexpr uint8_t cardRank(int16_t number) { return static_cast<uint8_t>(number % 13 + 1); }
+// number div (13 x deckCount) + 3, by comparisons: a division per card dealt
+// costs more than the rest of taking it.
 constexpr uint8_t cardSuit(int16_t number, int deckCount) {
-    return static_cast<uint8_t>(number / (13 * deckCount) + 3);
+    const int suitSpan = 13 * deckCount;
+    return static_cast<uint8_t>(3 + (number >= suitSpan) + (number >= 2 * suitSpan) + (number >= 3 * suitSpan));
 }
 constexpr int pointValue(uint8_t rank) { return rank >= 10 ? 10 : rank; }
 constexpr bool isTen(uint8_t rank) { return rank >= 10; }
@@ -45,6 +49,21 @@ struct CardLabel {
 };
 CardLabel cardLabel(Card card);
 
+// A hand's cards as the review keeps them: the first four, as many as its
+// text of 12 characters can show (a label and its blank take 3 or 4). The
+// text is made only when it is read.
+constexpr int keptCardCount = 4;
+struct KeptCards {
+    std::array<Card, keptCardCount> cards{};
+    uint8_t count = 0;
+};
+// Keeps a card; one past the first four costs nothing.
+inline void keepCard(KeptCards& kept, Card card) {
+    if (kept.count < keptCardCount) kept.cards[kept.count++] = card;
+}
+// The kept cards' labels, each followed by a blank, cut to 12 characters.
+std::string keptCardsText(const KeptCards& kept);
+
 struct HandState {
     uint8_t total = 0;     // aces counted as 1
     bool hasAce = false;
@@ -59,8 +78,8 @@ struct SplitHandState {
 };
 
 // An ace counts 11 when that does not bust the hand.
-constexpr int bestTotal(int total, bool hasAce) { return hasAce && total <= 11 ? total + 10 : total; }
 constexpr bool isSoft(int total, bool hasAce) { return hasAce && total <= 11; }
+constexpr int bestTotal(int total, bool hasAce) { return isSoft(total, hasAce) ? total + 10 : total; }
 
 // Chip colours 1..4: white $1, red $5, blue $10, brown $100.
 constexpr int white = 1, red = 2, blue = 3, brown = 4;
@@ -123,31 +142,40 @@ struct TableState {
     std::array<Seat, seatCount + 1> seats{};                 // 1..4
 
     // Review history: slot 1..100; slot k is hand firstHandNumber + k - 1.
-    // Read and write it through historyCards and historyChips: the slots
-    // are a ring that starts at historyStart, so rolling moves nothing.
+    // Read and write it through historyHand, historyCards and historyChips:
+    // the slots are a ring that starts at historyStart, so rolling moves
+    // nothing.
     int16_t handSlot = 0;
     int16_t firstHandNumber = 0;
     int16_t historyStart = 0;
-    // Strings start empty anyway; braces here crash clang 14 as it expands them.
-    std::array<std::array<std::string, historySlots>, seatCount + 1> cardTexts;
+    std::array<std::array<KeptCards, historySlots>, seatCount + 1> cardHistory{};
     std::array<std::array<int16_t, historySlots>, seatCount + 1> chipCounts{};
 
     // Deal bookkeeping.
     bool manualBetMade = false;
 };
 
-// The program-wide table.
-TableState& table();
+// The program-wide table; inline, since every rule asks for it for every card.
+inline TableState& table() {
+    static constinit TableState theTable;
+    return theTable;
+}
 // Everything zeroed, then the start-up values: speed 3, one deck, history at
 // slot 1, seats 1-3 automatic, seat 4 manual, each 300 in chips against -300.
 void resetTable();
 
-// Slot 1..100 of the review history: position p's cards (0 the dealer) and
-// seat s's chips after the hand.
-std::string& historyCards(int position, int slot);
-int16_t& historyChips(int seat, int slot);
-
-// Appends a card label and a blank to a history text, cut to 12 characters.
-void appendCardText(std::string& text, std::string_view label);
+// Slot 1..100 of the review history: position p's cards (0 the dealer), as
+// kept and as their text, and seat s's chips after the hand.
+inline std::size_t historyRingIndex(int slot) {
+    return static_cast<std::size_t>((slot - 1 + table().historyStart) % historySlots);
+}
+inline KeptCards& historyHand(int position, int slot) {
+    return table().cardHistory[static_cast<std::size_t>(position)][historyRingIndex(slot)];
+}
+// const: the text is made from the kept cards, so assigning to it would be lost.
+const std::string historyCards(int position, int slot);
+inline int16_t& historyChips(int seat, int slot) {
+    return table().chipCounts[static_cast<std::size_t>(seat)][historyRingIndex(slot)];
+}
 
 }  // namespace dealright

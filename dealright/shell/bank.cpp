@@ -5,13 +5,11 @@
 #include "pc/pc.hpp"
 
 #include <cstdint>
-#include <limits>
 
 namespace dealright {
 
 namespace {
 
-constexpr int16_t transferStep = 10;
 constexpr int32_t stepPause_ms = 40;
 
 void writeSeatFields() {
@@ -45,24 +43,13 @@ void bankScreen() {
         Seat& s = t.seats[static_cast<size_t>(seat)];
         if (key == keycode::Up || key == keycode::PointerUp) {
             drawMarkerUp(markerColumn, 15);
-            // The account never passes the top of a 16-bit number.
-            if (s.chips > transferStep && !s.empty &&
-                s.balance <= std::numeric_limits<int16_t>::max() - transferStep) {
-                s.balance = static_cast<int16_t>(s.balance + transferStep);
-                s.chips = static_cast<int16_t>(s.chips - transferStep);
-            }
+            turnInChips(s);
             pc::pause(stepPause_ms);
             drawMarker(markerColumn, 15);
         } else if (key == keycode::Down || key == keycode::PointerDown) {
             drawMarkerDown(markerColumn, 15);
-            // Credit also ends where the account would wrap round to a
-            // positive number.
-            if (s.bet + s.chips >= chipCap || s.balance < std::numeric_limits<int16_t>::min() + transferStep) {
+            if (buyChips(s) == Credit::Denied)
                 showMessage("Sorry, you've been denied credit at this time.", static_cast<int16_t>(t.playingSpeed * 20));
-            } else if (!s.empty) {
-                s.balance = static_cast<int16_t>(s.balance - transferStep);
-                s.chips = static_cast<int16_t>(s.chips + transferStep);
-            }
             pc::pause(stepPause_ms);
             drawMarker(markerColumn, 15);
         } else if (key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton) {

@@ -16,6 +16,8 @@ constexpr std::array<uint8_t, 5> chipBackground{colour::Black, colour::LightGrey
                                                 colour::Brown};
 
 int seatOffset(int seat) { return 18 * (4 - seat); }
+// The stack marker stands under the chosen stack, on this row and the next.
+constexpr int stackMarkerRow = 23;
 int markerColumn(int seat, int colour) { return seatOffset(seat) + 6 + 4 * colour; }
 
 void highlightSquare(int seat, bool on) {
@@ -84,12 +86,12 @@ void manualBet(int seat) {
     bool fill = false, blueFull = false, redStarted = false;
     int idleFillSteps = 0;
     auto select = [&](int colour) {
-        if (colour != selected) eraseMarker(markerColumn(seat, selected), 23, colour::Green);
+        if (colour != selected) eraseMarker(markerColumn(seat, selected), stackMarkerRow, colour::Green);
         selected = colour;
     };
     for (;;) {
         highlightSquare(seat, true);
-        drawMarker(markerColumn(seat, selected), 23);
+        drawMarker(markerColumn(seat, selected), stackMarkerRow);
         KeyCode key = 0;
         const bool fillStep = fill;
         const int16_t betBeforeStep = s.bet;
@@ -138,15 +140,15 @@ void manualBet(int seat) {
         } else if (upper == 'H') {
             showCountHint();
         } else if (isAddKey(key)) {
-            drawMarkerUp(column, 23);
+            drawMarkerUp(column, stackMarkerRow);
             addChip(s, selected);
             pc::pause(60);
-            drawMarker(column, 23);
+            drawMarker(column, stackMarkerRow);
         } else if (key == keycode::Down || key == keycode::PointerDown) {
-            drawMarkerDown(column, 23);
+            drawMarkerDown(column, stackMarkerRow);
             takeBackChip(s, selected);
             pc::pause(200);
-            drawMarker(column, 23);
+            drawMarker(column, stackMarkerRow);
         } else if (key == keycode::Left || key == keycode::PointerLeft) {
             select(std::max(white, selected - 1));
             pc::pause(200);
@@ -164,7 +166,7 @@ void manualBet(int seat) {
         drawStacks(seat);
         if (key == keycode::Enter || key == keycode::RightButton) {
             highlightSquare(seat, false);
-            eraseMarker(markerColumn(seat, selected), 23, colour::Green);
+            eraseMarker(markerColumn(seat, selected), stackMarkerRow, colour::Green);
             if (s.bet == 0 && stacksValue(s.stacks) > 0) {
                 showMessage("You MUST bet something!", 15);
                 continue;

@@ -10,8 +10,28 @@ rows=${2:-25}
 source "$(dirname "$0")/../../tests/tmux_lib.sh"
 tmux_setup dealright-e2e e2e
 
+# Columns are counted in characters, not bytes, of the UTF-8 pane.
+export LC_ALL=C.UTF-8
 screen() { pane; }
 has() { pane | grep -qF -- "$1"; }
+# cells COLUMN ROW COUNT: that part of the pane, 1-based.
+cells() { local line; line=$(pane | sed -n "${2}p"); printf '%s' "${line:$(($1 - 1)):$3}"; }
+# row_of TEXT: the first pane row holding the text. Rows are found, not
+# numbered: at 80x24 the terminal leaves out a row of the screen.
+row_of() { pane | grep -nF -m1 -- "$1" | cut -d: -f1; }
+# need_in COLUMN TEXT [SECONDS]: the text must come at that column of the
+# first row that holds it (5 s by default).
+need_in() {
+    local i row limit=$((${3:-5} * 20))
+    for ((i = 0; i < limit; i++)); do
+        row=$(row_of "$2")
+        [ -n "$row" ] && [ "$(cells "$1" "$row" "${#2}")" = "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "no \"$2\" at column $1 after ${3:-5}s"
+}
+# gone TEXT: a box or message closed (5 s at most).
+gone() { wait_gone "$1" 5 || fail "\"$1\" still shown after 5s"; }
 # need TEXT [SECONDS]: the text must come within the time (20 s by default).
 need() { wait_for "$1" "${2:-20}" || fail "no \"$1\" after ${2:-20}s"; }
 keys() { t send-keys -t e2e "$@"; }
@@ -35,15 +55,15 @@ keys Enter
 need "PLAY !" 10
 
 # Every topic of the menu, each back to the menu.
-keys 1; need " Press a Key " 5; keys Space; sleep 0.3; need "PLAY !" 5
+keys 1; need " Press a Key " 5; keys Space; gone " Press a Key "; need "PLAY !" 5
 keys 2; need "INTRODUCTION:" 5; keys PageDown; need "BANK:" 5; keys Escape; need "PLAY !" 5
 keys 3; need " Set Playing Speed " 5; keys 1; need "PLAY !" 5
 keys 4; need " Use Arrows To Change Types " 5; keys Escape; need "PLAY !" 5
 keys 5; need " Choose Number of Decks " 5; keys Escape; need "PLAY !" 5
 keys 6; need " 1st National Bank of Vegas " 5; keys Escape; need "PLAY !" 5
 keys 8; need "Chipcount" 5; keys Escape; need "PLAY !" 5
-keys F1; need " Select a menu option " 5; keys Space; sleep 0.3; need "PLAY !" 5
-keys 9; need "Sure you want to quit (Y/N)?" 5; keys n; sleep 0.3; need "PLAY !" 5
+keys F1; need " Select a menu option " 5; keys Space; gone " Select a menu option "; need "PLAY !" 5
+keys 9; need "Sure you want to quit (Y/N)?" 5; keys n; gone "Sure you want to quit (Y/N)?"; need "PLAY !" 5
 keys 7
 
 menu_tried=no
@@ -64,13 +84,14 @@ while [ "$hands" -lt 1 ] || [ "$menu_tried" = no ]; do
             need "PLAY !" 5
             need "Review Play" 5
             keys Enter
-            sleep 0.3
+            gone "Review Play"
             stable_screen "$work/after"
             diff "$work/before" "$work/after" >/dev/null || { diff "$work/before" "$work/after"; fail "the turn came back changed"; }
             menu_tried=yes
         fi
         keys Space
-        sleep 2
+        # The card's animation drops keys: the stand waits until it has landed.
+        stable_screen "$work/hit"
         if has "Space=HIT" && ! has "Press a key to continue."; then keys Enter; fi
     fi
     need "Press a key to continue." 30
@@ -105,8 +126,18 @@ coached=0
 seen_optimum=no
 for deal in 1 2 3; do
     need "Enter=Bet O.K." 60
-    sleep 0.3
-    t send-keys -t coach Up; sleep 0.4; t send-keys -t coach Enter
+    # Seat 4's marker under its blue stack, and the bet in its square (the
+    # row under the squares' tops) grown by the Up: each shows once the
+    # betting reads its next key.
+    need_in 18 "▲" 10
+    squares=$(($(row_of "╔") + 1))
+    bet=$(cells 10 "$squares" 8)
+    t send-keys -t coach Up
+    waited=0
+    while [ "$(cells 10 "$squares" 8)" = "$bet" ]; do
+        sleep 0.05; waited=$((waited + 1)); [ "$waited" -ge 100 ] && fail "the Up put no chip on the square"
+    done
+    t send-keys -t coach Enter
     waited=0
     until has "Space=HIT" || has "Press a key to continue."; do
         sleep 0.1; waited=$((waited + 1)); [ "$waited" -ge 600 ] && fail "the coached deal did not reach the turn"
@@ -131,7 +162,8 @@ else
 fi
 need "exit code 0" 10
 if [ "$coached" -gt 0 ]; then
-    has "$coached decisions, " || fail "no summary of $coached coached decisions"
+    decisions=decisions; [ "$coached" -eq 1 ] && decisions=decision
+    has "$coached $decisions, " || fail "no summary of $coached coached $decisions"
     has "followed the optimum strategy (" || fail "the summary has no score"
     has "Seat 4: " || fail "the summary has no money result"
 else

@@ -108,7 +108,7 @@ TEST(Game, MenuInTheMiddleOfATurnComesBackToTheSameCards) {
     EXPECT_EQ(table().hands[4].total, 14);
 }
 
-TEST(Game, TheBankOpenedDuringATurnGivesBackTheTableAsItWas) {
+TEST(Game, BankDuringATurnRestoresTable) {
     auto before = play(lowCards, {Up, Up, Up, Enter, settle, Space});
     ASSERT_TRUE(before.scriptRanDry) << before.failure;
     const std::string screen = pc::testing::screenGoldenText();
@@ -118,7 +118,7 @@ TEST(Game, TheBankOpenedDuringATurnGivesBackTheTableAsItWas) {
     EXPECT_EQ(pc::testing::screenGoldenText(), screen);
 }
 
-TEST(ManualBet, ABlueTakenBackAfterBuyingTenDollarsCanBeBetAgain) {
+TEST(ManualBet, BlueTakenBackAfterBuyingBetsAgain) {
     // $310 in chips: taking back the only blue bet folds ten blues into a
     // brown, which must be broken again so blue can take chips.
     hk::install();
@@ -194,7 +194,7 @@ TEST(Game, SplitPlaysTwoHands) {
     EXPECT_EQ(at(3, 20, 2), "8♦");
 }
 
-TEST(Game, PClosingTheDoublingMessageSplitsAtTheDoubledBet) {
+TEST(Game, PAfterDoublingMessageSplits) {
     auto r = play(deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs)}),
                   {Up, Enter, settle, letter('d'), letter('p'), settle, Enter, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
@@ -382,7 +382,7 @@ void playByTheRulesOfTheRun(DealPoint point) {
     if (point == DealPoint::BeforeSettlement) dealerAtSettlement = table().hands[0];
 }
 
-TEST(HouseRules, ADealerWhoHitsSoft17DrawsAndTheCoachDoublesSoft19AgainstASix) {
+TEST(HouseRules, DealerCoachAndHintsFollowTheSoft17Rule) {
     struct Case {
         bool hitsSoft17;
         int dealerTotal;  // aces as 1
@@ -409,6 +409,14 @@ TEST(HouseRules, ADealerWhoHitsSoft17DrawsAndTheCoachDoublesSoft19AgainstASix) {
         }
         // Seat 4's 19 beats the standing dealer's 17 and loses to his soft 20.
         EXPECT_EQ(table().seats[4].chips, c.hitsSoft17 ? 290 : 310) << rule;
+        // The hint and the instructions say what the table plays by.
+        EXPECT_EQ(totalAdvice(9, true), c.hitsSoft17 ? "Soft 19: Double if dealer has 6, otherwise stand."
+                                                     : "Always stand on 19 and up, soft hand.");
+        hk::install();
+        setupToolkit();
+        buildInstructionPages();
+        showScreen(2);
+        EXPECT_EQ(at(3, 19, 26), c.hitsSoft17 ? "or less and on a soft 17, " : "or less and stands on 17 o") << rule;
     }
     table().house = shippedRules;
 }
@@ -506,7 +514,7 @@ TEST(ManualBet, F5StopsWhenNoColourCanTakeAChip) {
     EXPECT_EQ(table().seats[4].chips, 3);
 }
 
-TEST(ManualBet, F5StopsWhenRedKeepsHandingOverToABlueThatIsGone) {
+TEST(ManualBet, F5StopsWhenTheBlueIsGone) {
     hk::install();
     hk::keys({F5, Enter});
     auto r = betAlone([](Seat& seat) {
@@ -522,7 +530,7 @@ TEST(ManualBet, F5StopsWhenRedKeepsHandingOverToABlueThatIsGone) {
     EXPECT_EQ(table().seats[4].chips, 6);
 }
 
-TEST(ManualBet, TheLastBlueBreaksABrownAndTheHintCountsTheShoe) {
+TEST(ManualBet, LastBlueBreaksABrownHintCounts) {
     hk::install();
     hk::setIdleLimit(500);
     hk::keys({Up, letter('h')});
@@ -573,7 +581,7 @@ void hook(DealPoint point) {
 }
 }  // namespace rejoin
 
-TEST(Game, ASeatThatRanOutAndIsMadeAPlayerAgainGetsANewStake) {
+TEST(Game, SeatThatRanOutGetsANewStake) {
     hk::install();
     rejoin::deals = 0;
     setDealHook(rejoin::hook);

@@ -95,8 +95,13 @@ TEST(Rows24, ReviewScrollsTheLastRowIntoView) {
                 t.handSlot = 31;
                 t.firstHandNumber = 1;
                 for (int slot = 1; slot <= 30; ++slot) {
-                    historyCards(0, slot) = "10\x06 " + std::to_string(2 + slot % 8) + "\x05 ";
-                    historyCards(1, slot) = "9\x03 A\x04 ";
+                    KeptCards dealer, seat;
+                    keepCard(dealer, Card{10, 6});
+                    keepCard(dealer, Card{static_cast<uint8_t>(2 + slot % 8), 5});
+                    keepCard(seat, Card{9, 3});
+                    keepCard(seat, Card{1, 4});
+                    historyHand(0, slot) = dealer;
+                    historyHand(1, slot) = seat;
                     historyChips(1, slot) = 300;
                 }
                 for (const uint16_t k : keys) hl::key(k);

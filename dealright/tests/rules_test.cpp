@@ -43,7 +43,7 @@ constexpr ChartRow drawingChart[] = {
     {12, true, "DDDSSSDDDD"},  {16, true, "DSSSSSDDDD"},  {17, true, "SSSSSSSSSS"},
 };
 
-TEST(AutomaticDraws, FollowsTheChartForEveryTotalAndUpCard) {
+TEST(AutomaticDraws, FollowChartForEveryTotalUpCard) {
     for (const ChartRow& row : drawingChart)
         for (uint8_t up = 1; up <= 13; ++up) {
             const char expected = row.upCards[std::min<int>(up, 10) - 1];
@@ -212,11 +212,11 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
         shuffleShoe();
         clearToTable(1, 1, 80, 25);
         t.hands[0] = HandState{0, 0, 1, {}, {}};
-        historyCards(0, 1).clear();
+        historyHand(0, 1) = KeptCards{};
         for (Card* place : {&t.hands[0].firstCard, &t.hands[0].secondCard}) {
             DealtCard dealt = dealCard(0);
             *place = dealt.card;
-            appendCardText(historyCards(0, 1), dealt.label);
+            keepCard(historyHand(0, 1), dealt.card);
         }
         dealerPlay();
         EXPECT_EQ(t.nextIndex - 3, c.drawn) << c.name;
@@ -304,7 +304,8 @@ TEST(Coach, SituationsNameTheHandAndTheUpCard) {
     };
     const std::vector<Case> cases{
         {13, false, 0, 6, false, "hard 13 against a 6"}, {7, true, 0, 1, false, "soft 17 against an ace"},
-        {16, false, 8, 13, true, "pair of 8s against a 10"}, {2, true, 1, 8, true, "pair of aces against an 8"},
+        {16, false, 8, 13, true, "pair of 8s against a ten-card"}, {2, true, 1, 8, true, "pair of aces against an 8"},
+        {12, false, 0, 10, false, "hard 12 against a ten-card"}, {12, false, 0, 12, false, "hard 12 against a ten-card"},
         {20, false, 12, 2, true, "pair of 10s against a 2"}, {16, false, 8, 9, false, "hard 16 against a 9"},
         {12, true, 0, 4, false, "hard 12 against a 4"},
     };
@@ -342,6 +343,10 @@ TEST(Coach, SummaryCountsGroupsAndRounds) {
     for (int i = 0; i < 12; ++i) recordDecision({Play::Hit, "hard " + std::to_string(i) + " against a 2"}, Play::Stand);
     EXPECT_EQ(coachSummary().size(), 1u + 1u + 10u);
     EXPECT_EQ(coachSummary()[0], "12 decisions, 0 followed the optimum strategy (0%)");
+    // One decision is singular.
+    resetCoach();
+    recordDecision(hitOn12, Play::Hit);
+    EXPECT_EQ(coachSummary()[0], "1 decision, 1 followed the optimum strategy (100%)");
     setCoaching(false);
     resetCoach();
 }
@@ -407,7 +412,7 @@ TEST(Settlement, OutcomeOfEveryKindOfHand) {
         EXPECT_EQ(outcomeOf(c.total, c.natural, c.dealer), c.outcome) << c.total << " against " << c.dealer;
 }
 
-TEST(AutomaticBet, TensFivesAndOnesWithinTheChipsAndNeverBelowADrawnBet) {
+TEST(AutomaticBet, TensFivesOnesNeverBelowADrawnBet) {
     struct Case {
         int chips, oldBet, drawn;
         AutomaticBet bet;
@@ -425,7 +430,7 @@ TEST(AutomaticBet, TensFivesAndOnesWithinTheChipsAndNeverBelowADrawnBet) {
 }
 
 // ----------------------------------------------------------------- chips
-TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
+TEST(ChipStacks, RebuildLeavesNoSmallerColourEmpty) {
     struct Case {
         int chips, bet;
         std::array<int, 4> stacks;     // white, red, blue, brown
@@ -451,7 +456,21 @@ TEST(ChipStacks, RebuildMakesChangeSoNoSmallerColourIsEmpty) {
     }
 }
 
-TEST(ChipStacks, AChipMovedEitherWayKeepsEverySmallerStackFilled) {
+TEST(ChipStacks, NoChipTakesTheBetPastTheHouseCap) {
+    resetTable();
+    table().house.betCap = 25;
+    Seat& seat = table().seats[1];
+    rebuildStacks(1);
+    EXPECT_TRUE(addChip(seat, blue));
+    EXPECT_TRUE(addChip(seat, blue));
+    EXPECT_FALSE(addChip(seat, blue)) << "$30 would pass the cap";
+    EXPECT_TRUE(addChip(seat, red));
+    EXPECT_FALSE(addChip(seat, white));
+    EXPECT_EQ(seat.bet, 25);
+    resetTable();
+}
+
+TEST(ChipStacks, ChipMovedKeepsSmallerStacksFilled) {
     struct Case {
         const char* name;
         int chips, bet;
@@ -585,10 +604,10 @@ TEST_F(Rules, StackedCardsComeFirstAndCountsFollowThem) {
     shuffleShoe();
     DealtCard a = dealCard(1);
     DealtCard ten = dealCard(1);
-    EXPECT_EQ(a.label, "A\x03");
-    EXPECT_EQ(ten.label, "10\x03");
-    EXPECT_EQ(dealCard(2).label, "J\x03");
-    EXPECT_EQ(dealCard(2).label, "A\x04");
+    EXPECT_EQ(a.label(), "A\x03");
+    EXPECT_EQ(ten.label(), "10\x03");
+    EXPECT_EQ(dealCard(2).label(), "J\x03");
+    EXPECT_EQ(dealCard(2).label(), "A\x04");
     const TableState& t = table();
     EXPECT_EQ(t.hands[1].total, 11);
     EXPECT_EQ(t.hands[1].hasAce, 1);
@@ -723,23 +742,30 @@ TEST(Shoe, RandomNumbersCoverTheirWholeRangeEvenly) {
 
 // ------------------------------------------------------------- history
 TEST(History, CardTextIsCutAtTwelveCharacters) {
-    auto label = [](uint8_t rank, uint8_t suit) { return cardLabel(Card{rank, suit}); };
-    std::string text;
-    for (auto [rank, suit] : {std::pair{10, 3}, {5, 5}, {6, 5}, {2, 5}}) appendCardText(text, label(rank, suit));
-    EXPECT_EQ(text, "10\x03 5\x05 6\x05 2\x05");  // the two keeps its glyph, loses its blank
-    text.clear();
-    for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) appendCardText(text, label(rank, suit));
-    EXPECT_EQ(text, "10\x06 10\x05 3\x05 4");
+    auto card = [](uint8_t rank, uint8_t suit) { return Card{rank, suit}; };
+    auto label = [&](uint8_t rank, uint8_t suit) { return cardLabel(card(rank, suit)); };
+    KeptCards kept;
+    for (auto [rank, suit] : {std::pair{10, 3}, {5, 5}, {6, 5}, {2, 5}}) keepCard(kept, card(rank, suit));
+    EXPECT_EQ(keptCardsText(kept), "10\x03 5\x05 6\x05 2\x05");  // the two keeps its glyph, loses its blank
+    kept = KeptCards{};
+    for (auto [rank, suit] : {std::pair{10, 6}, {10, 5}, {3, 5}, {4, 5}, {5, 5}}) keepCard(kept, card(rank, suit));
+    EXPECT_EQ(keptCardsText(kept), "10\x06 10\x05 3\x05 4");
     EXPECT_EQ(label(10, 3).text().size(), 3u);
     EXPECT_EQ(label(12, 6), "Q\x06");
 }
 
 TEST(History, RollsAfterAHundredHands) {
+    // Hand n is marked by two cards, ranks n mod 13 + 1 and n div 13 mod 13 + 1.
+    auto marked = [](int hand) {
+        KeptCards kept;
+        for (int rank : {hand % 13 + 1, hand / 13 % 13 + 1}) keepCard(kept, Card{static_cast<uint8_t>(rank), 3});
+        return kept;
+    };
     for (int hands : {99, 100, 150, 200}) {
         resetTable();
         TableState& t = table();
         for (int hand = 1; hand <= hands; ++hand) {
-            historyCards(0, t.handSlot) = std::to_string(hand);
+            historyHand(0, t.handSlot) = marked(hand);
             historyChips(1, t.handSlot) = static_cast<int16_t>(hand);
             ++t.handSlot;
             if (t.handSlot > historySlots) rollHistory();
@@ -748,7 +774,7 @@ TEST(History, RollsAfterAHundredHands) {
         EXPECT_EQ(t.firstHandNumber, expectedFirst) << hands;
         EXPECT_EQ(t.handSlot, hands < 100 ? hands + 1 : 100) << hands;
         for (int slot = 1; slot < t.handSlot; ++slot) {
-            EXPECT_EQ(historyCards(0, slot), std::to_string(t.firstHandNumber + slot - 1)) << hands << " slot " << slot;
+            EXPECT_EQ(historyCards(0, slot), keptCardsText(marked(t.firstHandNumber + slot - 1))) << hands << " slot " << slot;
             EXPECT_EQ(historyChips(1, slot), t.firstHandNumber + slot - 1);
         }
     }

@@ -53,6 +53,20 @@ protected:
     static Seat& seat(int k) { return table().seats[static_cast<size_t>(k)]; }
 };
 
+// The text stands at (column, row), 1-based as the screens are laid out;
+// a failure says where, if anywhere, it stands instead.
+::testing::AssertionResult shownAt(std::string_view text, int column, int row) {
+    int cells = 0;
+    for (const char c : text) cells += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+    if (hl::textAt(column - 1, row - 1, cells) == text) return ::testing::AssertionSuccess();
+    int foundColumn = 0;
+    int foundRow = 0;
+    if (!hl::find(text, &foundColumn, &foundRow))
+        return ::testing::AssertionFailure() << '"' << text << "\" is not on the screen\n" << hl::screenText();
+    return ::testing::AssertionFailure() << '"' << text << "\" stands at column " << foundColumn + 1 << ", row "
+                                         << foundRow + 1 << ", not " << column << ", " << row;
+}
+
 bool highlighted(const std::string& topic) {
     int column = 0;
     int row = 0;
@@ -77,27 +91,28 @@ TEST_F(Screens, EnterPlaysAtOnceAndLeavesTheScreenAsItWas) {
 }
 
 TEST_F(Screens, MenuTopicsNavigate) {
-    struct Case { std::vector<uint16_t> keys; const char* highlightedTopic; const char* shown; };
+    // shown: a text of the screen the keys lead to, at its column and row.
+    struct Case { std::vector<uint16_t> keys; const char* highlightedTopic; const char* shown; int column, row; };
     const std::vector<Case> cases{
-        {{ch('3'), Esc}, "3 Playing Speed", nullptr},
-        {{ch('3')}, nullptr, " Set Playing Speed "},
-        {{ch('4')}, nullptr, " Use Arrows To Change Types "},
-        {{ch('5')}, nullptr, " Choose Number of Decks "},
-        {{ch('6')}, nullptr, " 1st National Bank of Vegas "},
-        {{ch('8')}, nullptr, "Chipcount"},
-        {{ch('2')}, nullptr, "INTRODUCTION:"},
-        {{ch('1')}, nullptr, " Press a Key "},
-        {{ch('9')}, nullptr, "Sure you want to quit (Y/N)?"},
-        {{Esc}, "9 Quit", nullptr},
-        {{Esc, Esc}, "9 Quit", nullptr},
-        {{Up, Up}, "5 Number of Decks", nullptr},
-        {{Down, Down, Down}, "1 About Program", nullptr},
-        {{Home, Left}, "9 Quit", nullptr},
-        {{End, Space}, "1 About Program", nullptr},
-        {{F10, Right}, "8 Review Play", nullptr},
-        {{F1}, nullptr, "The choices include:"},
-        {{F1, Right}, "7 PLAY !", nullptr},  // the help box took the whole key
-        {{ch('2'), Esc}, "2 Instructions", nullptr},
+        {{ch('3'), Esc}, "3 Playing Speed", nullptr, 0, 0},
+        {{ch('3')}, nullptr, " Set Playing Speed ", 31, 10},
+        {{ch('4')}, nullptr, " Use Arrows To Change Types ", 26, 4},
+        {{ch('5')}, nullptr, " Choose Number of Decks ", 28, 10},
+        {{ch('6')}, nullptr, " 1st National Bank of Vegas ", 26, 7},
+        {{ch('8')}, nullptr, "Chipcount", 62, 1},
+        {{ch('2')}, nullptr, "INTRODUCTION:", 1, 3},
+        {{ch('1')}, nullptr, " Press a Key ", 34, 19},
+        {{ch('9')}, nullptr, "Sure you want to quit (Y/N)?", 26, 13},
+        {{Esc}, "9 Quit", nullptr, 0, 0},
+        {{Esc, Esc}, "9 Quit", nullptr, 0, 0},
+        {{Up, Up}, "5 Number of Decks", nullptr, 0, 0},
+        {{Down, Down, Down}, "1 About Program", nullptr, 0, 0},
+        {{Home, Left}, "9 Quit", nullptr, 0, 0},
+        {{End, Space}, "1 About Program", nullptr, 0, 0},
+        {{F10, Right}, "8 Review Play", nullptr, 0, 0},
+        {{F1}, nullptr, "The choices include:", 15, 9},
+        {{F1, Right}, "7 PLAY !", nullptr, 0, 0},  // the help box took the whole key
+        {{ch('2'), Esc}, "2 Instructions", nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -108,7 +123,7 @@ TEST_F(Screens, MenuTopicsNavigate) {
             EXPECT_TRUE(highlighted(c.highlightedTopic)) << c.highlightedTopic;
         }
         if (c.shown != nullptr) {
-            EXPECT_TRUE(hl::find(c.shown)) << c.shown;
+            EXPECT_TRUE(shownAt(c.shown, c.column, c.row));
         }
     }
 }
@@ -145,7 +160,7 @@ TEST_F(Screens, TheQuitQuestion) {
     }
 }
 
-TEST_F(Screens, TheQuitQuestionTimesOutAfterTwelveSecondsAtSpeedThree) {
+TEST_F(Screens, QuitQuestionTimesOutAfter12s) {
     hl::key(ch('9'));
     hl::wait(12050);
     hl::key(ch('7'));
@@ -215,7 +230,7 @@ TEST_F(Screens, PlayingSpeedScreen) {
     EXPECT_EQ(pc::cellAt(35, 13).ch, 217);
     EXPECT_EQ(pc::cellAt(34, 12).ch, '3');
     EXPECT_EQ(pc::cellAt(33, 11).attr, 0x4F);
-    EXPECT_TRUE(hl::find(" Press 1-9 or \u2190\u2192 and \u25c4\u2500\u2518 "));
+    EXPECT_TRUE(shownAt(" Press 1-9 or \u2190\u2192 and \u25c4\u2500\u2518 ", 28, 16));
 }
 
 TEST_F(Screens, DeckCountScreen) {
@@ -285,7 +300,7 @@ TEST_F(Screens, PlayerTypesScreen) {
     }
 }
 
-TEST_F(Screens, PlayerTypesDuringTheGameStayPendingAndEscRestoresAll) {
+TEST_F(Screens, PlayerTypesStayPendingEscRestores) {
     screenFlags().gameRunning = true;
     hl::keys({Down, Right, Down, Enter});  // seat 1 AUTO -> MAN, seat 4 MAN -> NONE
     run(setPlayerTypes);
@@ -316,7 +331,7 @@ TEST_F(Screens, PlayerTypesRefuseATableWithoutPlayers) {
     for (int k = 2; k <= 4; ++k) setPendingType(seat(k), PlayerType::None);
     hl::keys({Up, Enter});  // seat 1 AUTO -> NONE: nobody left
     runUntilItWaits(setPlayerTypes);
-    EXPECT_TRUE(hl::find(" You must select at least one player to play! "));
+    EXPECT_TRUE(shownAt(" You must select at least one player to play! ", 17, 13));
 
     SetUp();
     for (int k = 2; k <= 4; ++k) setPendingType(seat(k), PlayerType::None);
@@ -383,7 +398,7 @@ TEST_F(Screens, BankDeniesCreditWithAMessage) {
     seat(1).chips = 800;
     hl::key(Down);
     runUntilItWaits(bankScreen);
-    EXPECT_TRUE(hl::find(" Sorry, you've been denied credit at this time. "));
+    EXPECT_TRUE(shownAt(" Sorry, you've been denied credit at this time. ", 16, 13));
 }
 
 TEST_F(Screens, BankShowsTheSeatsSideBySide) {
@@ -425,7 +440,7 @@ void setHistory(int finished, int firstHand) {
     t.firstHandNumber = static_cast<int16_t>(firstHand);
 }
 
-TEST_F(Screens, ReviewBarsScaleToTheLargestCountOnTheScreen) {
+TEST_F(Screens, ReviewBarsScaleToTheLargest) {
     struct Case { std::vector<int16_t> counts; std::vector<int> bars; };
     const std::vector<Case> cases{
         {{300, 150, 0}, {40, 20, 0}},
@@ -480,7 +495,7 @@ TEST_F(Screens, ReviewListsAndScrollsTheFinishedHands) {
     setHistory(0, 1);
     hl::keys({Up, Down, Left});
     runUntilItWaits(reviewScreen);
-    EXPECT_TRUE(hl::find("Plyr # 2"));
+    EXPECT_TRUE(shownAt("Plyr # 2", 24, 1));
     EXPECT_EQ(hl::rowText(1), std::string(80, ' '));
 }
 
@@ -491,22 +506,30 @@ TEST_F(Screens, ReviewHeadingColoursTheSeatShown) {
         setHistory(1, 1);
         for (const uint16_t k : c.keys) hl::key(k);
         runUntilItWaits(reviewScreen);
-        EXPECT_TRUE(hl::find("Plyr # " + intToText(c.seat)));
+        EXPECT_TRUE(shownAt("Plyr # " + intToText(c.seat), 24, 1));
         const int first = 51 - 4 * c.seat - 1;
         EXPECT_EQ(hl::textAt(first, 0, 3), "[" + intToText(c.seat) + "]");
         EXPECT_EQ(hl::attributeAt(first, 0), 0x3E);
         EXPECT_EQ(hl::attributeAt(first + 2, 0), 0x3E);
         EXPECT_EQ(hl::attributeAt(first + 3, 0), 0x17);
-        EXPECT_TRUE(hl::find("Spacebar = Cancel"));
+        EXPECT_TRUE(shownAt("Spacebar = Cancel", 48, 25));
     }
+}
+
+// A hand's cards as the review keeps them, from (rank, suit) pairs.
+constexpr uint8_t hearts = 3, diamonds = 4, clubs = 5, spades = 6;
+KeptCards cards(std::initializer_list<Card> dealt) {
+    KeptCards kept;
+    for (const Card card : dealt) keepCard(kept, card);
+    return kept;
 }
 
 TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     setHistory(2, 1);
-    historyCards(0, 1) = "K\x05 9\x04 ";
-    historyCards(1, 1) = "10\x03 5\x06 ";
+    historyHand(0, 1) = cards({{13, clubs}, {9, diamonds}});
+    historyHand(1, 1) = cards({{10, hearts}, {5, spades}});
     historyChips(1, 1) = 310;
-    historyCards(0, 2) = "A\x03 ";
+    historyHand(0, 2) = cards({{1, hearts}});
     historyChips(1, 2) = 0;  // the seat was empty: no cards, $0
     runUntilItWaits(reviewScreen);
     // Red from the blank before a heart or diamond through the suit; clubs,
@@ -516,7 +539,7 @@ TEST_F(Screens, ReviewShowsRedSuitsInRed) {
     SetUp();
     pc::textScreen().adapter = pc::Adapter::Monochrome;
     setHistory(1, 1);
-    historyCards(1, 1) = "10\x03 ";
+    historyHand(1, 1) = cards({{10, hearts}});
     runUntilItWaits(reviewScreen);
     EXPECT_EQ(hl::attributeAt(22, 1), 0x70);
 }
@@ -556,7 +579,7 @@ TEST_F(Screens, InstructionPagesTurnWithinOneToFour) {
         EXPECT_EQ(column, 0);
         EXPECT_EQ(row, 2);
         EXPECT_EQ(hl::attributeAt(0, 2), 0x30);
-        EXPECT_TRUE(hl::find(" INSTRUCTIONS Dealright "));
+        EXPECT_TRUE(shownAt(" INSTRUCTIONS Dealright ", 28, 2));
         EXPECT_FALSE(pc::textScreen().cursorVisible);
     }
 }
@@ -588,10 +611,10 @@ TEST_F(Screens, InstructionPagesKeepTheirLayout) {
         }
     }
     showScreen(4);
-    EXPECT_TRUE(hl::find("screenshot")) << "a hard copy comes from the terminal";
+    EXPECT_TRUE(shownAt("screenshot", 35, 19)) << "a hard copy comes from the terminal";
 }
 
-TEST_F(Screens, LeavingTheInstructionsPutsBackTheScreenUnderTheMenu) {
+TEST_F(Screens, InstructionsRestoreTheScreenUnder) {
     const pc::TextScreen before = pc::textScreen();
     hl::keys({ch('2'), PgDn, Esc, ch('7')});
     const auto r = run(mainMenu);
@@ -631,13 +654,14 @@ TEST_F(Screens, HelpBoxesPlaceTheirLines) {
 }
 
 TEST_F(Screens, HelpBoxesTakeTheirKeyWhole) {
-    struct Case { void (*show)(); const char* line; };
-    for (const Case c : {Case{showMenuHelp, "9: Quit - When you're finished playing."},
-                         Case{showBetHelp, " brown = $100 "}, Case{showPlayHelp, "Split Pairs, play each separately."}}) {
+    struct Case { void (*show)(); const char* line; int column, row; };
+    for (const Case c : {Case{showMenuHelp, "9: Quit - When you're finished playing.", 20, 18},
+                         Case{showBetHelp, " brown = $100 ", 52, 7},
+                         Case{showPlayHelp, "Split Pairs, play each separately.", 33, 17}}) {
         SetUp();
         hl::setIdleLimit(0);
         run(c.show);
-        EXPECT_TRUE(hl::find(c.line)) << c.line;
+        EXPECT_TRUE(shownAt(c.line, c.column, c.row));
 
         SetUp();
         const pc::TextScreen before = pc::textScreen();

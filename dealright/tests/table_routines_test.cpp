@@ -69,7 +69,7 @@ TEST_F(ShellRoutines, MessageBoxColumnsFollowTheLength) {
     }
 }
 
-TEST_F(ShellRoutines, MessageBoxTimesOutInHundredMillisecondSteps) {
+TEST_F(ShellRoutines, MessageBoxTimesOutIn100msSteps) {
     struct Case { int16_t timeout; uint32_t waited_ms; };
     for (const Case c : {Case{15, 1500}, Case{360, 36000}, Case{120, 12000}, Case{0, 0}}) {
         SetUp();
@@ -83,7 +83,7 @@ TEST_F(ShellRoutines, MessageBoxTimesOutInHundredMillisecondSteps) {
     }
 }
 
-TEST_F(ShellRoutines, AnyKeyClosesTheBoxEarlyButTheMouseDoesNot) {
+TEST_F(ShellRoutines, AnyKeyClosesTheBoxMouseDoesNot) {
     hl::setMouse(true);
     hl::wait(300);
     hl::mouse(1);
@@ -98,7 +98,7 @@ TEST_F(ShellRoutines, AnyKeyClosesTheBoxEarlyButTheMouseDoesNot) {
     EXPECT_LT(hl::now(), 1500u);
 }
 
-TEST_F(ShellRoutines, F10InAMessageBoxOpensTheMenuAndPlayReturns196) {
+TEST_F(ShellRoutines, F10InMessageBoxMenuAndBack196) {
     const pc::TextScreen before = pc::textScreen();
     hl::keys({pc::key::F10, pc::key::Enter});
     KeyCode key = 0;
@@ -109,7 +109,7 @@ TEST_F(ShellRoutines, F10InAMessageBoxOpensTheMenuAndPlayReturns196) {
     EXPECT_EQ(openWindowCount(), 0);
 }
 
-TEST_F(ShellRoutines, MenusOpenedInsideMessageBoxesNestAndUnwindExactly) {
+TEST_F(ShellRoutines, MenusInMessageBoxesNestAndUnwind) {
     const pc::TextScreen before = pc::textScreen();
     // Box, menu, quit question, menu, quit question, ... six levels deep,
     // then PLAY ! and "no" all the way back.
@@ -176,7 +176,7 @@ TEST_F(ShellRoutines, KeyLinesPaintTheirKeyNamesBlue) {
     EXPECT_EQ(hl::attributeAt(hint + 1, 24), 0x70);
 }
 
-TEST_F(ShellRoutines, ClearKeyLineRestoresTheFeltUpToColumn78) {
+TEST_F(ShellRoutines, ClearKeyLineRestoresFeltTo78) {
     printAt(1, 25, 15, 4, std::string(80, 'x'));
     clearKeyLine();
     for (int x = 0; x < 78; ++x) {

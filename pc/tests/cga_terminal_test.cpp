@@ -432,7 +432,7 @@ void expectBlocks(const Screen& s, const Case& c, bool secondPage) {
 
 class CgaTerminal : public testing::TestWithParam<Case> {};
 
-TEST_P(CgaTerminal, DrawsThenSendsOnlyChangesThenRestores) {
+TEST_P(CgaTerminal, DrawsChangesRestores) {
     const Case& c = GetParam();
     // The expected colours: the power-on palette of the models.
     pc::resetMachine();
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
     , CgaTerminal,
     testing::Values(Case{"Kitty", Kind::Kitty, 100, 40, 800, 640, nullptr},
                     Case{"Sixel", Kind::Sixel, 100, 40, 800, 640, nullptr},
-                    Case{"SixelCellSizeOnlyFromItsReply", Kind::Sixel, 120, 50, 0, 0, nullptr},
+                    Case{"SixelCellSizeFromReply", Kind::Sixel, 120, 50, 0, 0, nullptr},
                     Case{"Plain", Kind::Plain, 280, 110, 0, 0, nullptr},
                     Case{"NeverAnswers", Kind::Silent, 280, 110, 0, 0, nullptr},
                     Case{"SextantsWhenAsked", Kind::Sixel, 200, 110, 0, 0, "sextants"},
@@ -543,7 +543,7 @@ TEST(CgaTerminalProbe, RepliesAreSortedFromTypedKeys) {
     }
 }
 
-TEST(CgaTerminalLayout, EverySizeFrom80x24UpDrawsAndNamesTheSizeForEveryPixel) {
+TEST(CgaTerminalLayout, EverySizeFrom80x24NamesTheFullSize) {
     for (const BlockKind kind : {BlockKind::Half, BlockKind::Quadrants, BlockKind::Sextants}) {
         SCOPED_TRACE(static_cast<int>(kind));
         // 80 x 24 is drawn, reduced, with the last row for the caption.
@@ -579,7 +579,7 @@ TEST(CgaTerminalLayout, EverySizeFrom80x24UpDrawsAndNamesTheSizeForEveryPixel) {
     EXPECT_EQ(tiny.fullColumns, 107);
 }
 
-TEST(CgaTerminalReduction, OnePixelLinesStayAndAreasKeepTheirColour) {
+TEST(CgaTerminalReduction, OnePixelLinesStayAreasKeepColour) {
     // Cyan on black: a one-pixel frame, a one-pixel diagonal, and a red
     // block of 40 x 40.
     Picture picture;
@@ -620,7 +620,7 @@ TEST(CgaTerminalReduction, OnePixelLinesStayAndAreasKeepTheirColour) {
     EXPECT_EQ(reducedPixels(picture, 640, 400)[static_cast<size_t>(2 * 640 + 121)], picture.at(60, 1));
 }
 
-TEST(CgaTerminalReduction, WithoutColoursTheSplitThatKeepsTheLines) {
+TEST(CgaTerminalReduction, NoColoursSplitKeepsTheLines) {
     // The browser's lists (cyan on black) and its highlight and panels
     // (red on white): cyan and white on, black and red off.
     Picture picture;
@@ -857,7 +857,7 @@ Session beginSized(const SizeCase& sc) {
 
 class CgaTerminalSizes : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(CgaTerminalSizes, BrowserAndPictureDrawnWholeAtEverySize) {
+TEST_P(CgaTerminalSizes, DrawnWhole) {
     const SizeCase& sc = GetParam();
     const Case c{sc.name, Kind::Plain, sc.columns, sc.rows, 0, 0, sc.blocks, false};
     Session session = beginSized(sc);

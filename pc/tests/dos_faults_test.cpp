@@ -83,7 +83,7 @@ const Operation operations[] = {
     {"directory", Call::Directory, [](const std::string& d) { return dos::changeDirectory(d); }},
 };
 
-TEST(DosFaults, AFailedCallGivesTheCodeOfItsErrnoAndLeaksNothing) {
+TEST(DosFaults, FailedCallGivesErrnoCodeNoLeak) {
     const struct {
         int errnoValue;
     } errors[] = {{EIO}, {EACCES}, {ENOSPC}, {EXDEV}};

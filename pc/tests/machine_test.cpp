@@ -116,7 +116,7 @@ TEST(Headless, ScriptRunningDryFailsWithTheScreen) {
     EXPECT_NE(r.failure.find("WAITING FOR MORE"), std::string::npos) << r.failure;
 }
 
-TEST(Headless, AWaitAfterAKeyHoldsBackTheNextKeyOfAWaitingProgram) {
+TEST(Headless, WaitAfterAKeyHoldsBackTheNext) {
     hl::install();
     hl::key(pc::key::Enter);
     hl::wait(1000);

@@ -115,7 +115,7 @@ TEST(Names, CutNamesKeepTheirStartAndEnd) {
     for (const auto& c : cases) EXPECT_EQ(cutName(c.name, c.width), c.shown) << c.name;
 }
 
-TEST_F(Browsing, LongNamesThatDifferAtTheEndLookApartOnEveryScreen) {
+TEST_F(Browsing, LongNamesDifferingAtEndLookApart) {
     testing::writeOldPs(dir, "holiday_2019", 1);
     testing::writeOldPs(dir, "holiday_2020", 1);
     testing::writeBytes(dir + "holiday_fonts.PFN", testing::fontFile(PsFileType::OldPsFont, 8, 8));
@@ -168,7 +168,7 @@ TEST_F(Browsing, ALongPathShowsItsLast37Characters) {
     EXPECT_TRUE(testing::showsText(12, 33, deep.substr(8), 1, 0));
 }
 
-TEST_F(Browsing, AShorterPathLeavesNothingOfTheLongerOneShownBefore) {
+TEST_F(Browsing, ShorterPathLeavesNothingOfLonger) {
     // 38 characters are shown whole, from x = 8 to 311; the field of a
     // shorter path covers only 12 to 307.
     const int extra = 38 - static_cast<int>(dir.size()) - 1;
@@ -185,7 +185,7 @@ TEST_F(Browsing, AShorterPathLeavesNothingOfTheLongerOneShownBefore) {
     EXPECT_TRUE(testing::blackArea(308, 33, 312, 40));
 }
 
-TEST_F(Browsing, TwentyFilesScrollWithMarkersAndALimitedHighlight) {
+TEST_F(Browsing, TwentyFilesScrollWithMarkers) {
     for (int i = 1; i <= 20; ++i) file("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".NAM");
     for (int i = 0; i < 10; ++i) hl::key(key::Down);
     hl::key(key::PgDn);
@@ -252,7 +252,7 @@ TEST_F(Browsing, DirectoriesPrevDirAndTheRoot) {
     EXPECT_NE(browser.dirEntries.front(), "[PrevDir]");
 }
 
-TEST_F(Browsing, NoFilesMeansTheNoticeAndAColumnThatCannotBeEntered) {
+TEST_F(Browsing, NoFilesShowTheNoticeColumnClosed) {
     hl::keys({key::Right, key::Left, key::Enter});  // Enter on [PrevDir] leaves
     const hl::RunResult r = runProgram();
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
@@ -268,7 +268,7 @@ TEST_F(Browsing, NoFilesMeansTheNoticeAndAColumnThatCannotBeEntered) {
     EXPECT_TRUE(dirRowShows(1, "[PrevDir]", true));
 }
 
-TEST_F(Browsing, EndAndEnterInAnEmptyDirectoryColumnDoNothing) {
+TEST_F(Browsing, EndEnterInEmptyDirColumnDoNothing) {
     // Only "/" without subdirectories lists nothing on the left; the same
     // state is made here by emptying the column.
     file("ONE.NAM");
@@ -328,7 +328,7 @@ TEST_F(Browsing, OneFileOpensAtOnceOnlyAtStartUp) {
     EXPECT_TRUE(fileRowShows(1, "INNER", "old PS   ", true));
 }
 
-TEST_F(Browsing, AOneFileDirectoryVisitedLaterIsNotOpenedAgainOnEsc) {
+TEST_F(Browsing, OneFileDirNotReopenedOnEsc) {
     file("A.NAM");
     file("B.NAM");
     ASSERT_EQ(mkdir((dir + "SUB").c_str(), 0755), 0);

@@ -42,7 +42,7 @@ size_t beeps() {
 
 using ImagePaging = testing::InDirectory;
 
-TEST_F(ImagePaging, PagesMoveBySinglePicturesAndBeepWhenNothingMoves) {
+TEST_F(ImagePaging, SinglePictureStepsBeepAtTheEnds) {
     const struct { int count; std::vector<uint16_t> keys; int first; size_t beeps; } cases[] = {
         {9, {key::Right}, 1, 1},
         {9, {key::PgDn, key::Home, key::End, key::Up, key::Down}, 1, 5},
@@ -88,7 +88,7 @@ TEST_F(ImagePaging, TheMouseClickIsEnterAndBeeps) {
     expectPage(4, 30);
 }
 
-TEST_F(ImagePaging, EscNeverBeepsAndReturnsToTheBrowserOnce) {
+TEST_F(ImagePaging, EscNeverBeepsReturnsOnce) {
     testing::writeOldPs(dir, "LIB", 9);
     hl::keys({key::Esc, key::Esc});
     const hl::RunResult r = runProgram();
@@ -155,7 +155,7 @@ TEST_F(FontPages, TheFirstPage) {
     testing::expectGolden("font_page.pgm");
 }
 
-TEST_F(FontPages, EscAtThePromptLeavesAtOnceAndUpStartsOver) {
+TEST_F(FontPages, EscAtPromptLeavesUpStartsOver) {
     testing::writeBytes(dir + "BIG.PNF", testing::fontFile(PsFileType::NewPsFont, 20, 30));
     testing::writeBytes(dir + "OTHER.PFN", testing::fontFile(PsFileType::OldPsFont, 8, 8));
     hl::keys({key::Right, key::Enter, key::Esc});  // BIG is first: Esc at its prompt

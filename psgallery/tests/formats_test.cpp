@@ -49,7 +49,7 @@ TEST(TypeTable, ListedNamesByTheirLastExtensionInAnyCase) {
     EXPECT_EQ(baseNameOf("CLIP"), "CLIP");
 }
 
-TEST_F(Formats, CompanionFilesKeepTheListedCasePatternOrTakeTheOneThatExists) {
+TEST_F(Formats, CompanionsKeepTheListedCasePattern) {
     testing::writeBytes(dir + "odd.DAT", {});
     testing::writeBytes(dir + "both.dat", {});
     testing::writeBytes(dir + "both.DAT", {});
@@ -243,7 +243,7 @@ TEST_F(Formats, OpeningNeverWritesOrCreates) {
     closeLibraryFile(library.pictures);
 }
 
-TEST_F(Formats, OnlyAFileThatBeginsWithThePngSignatureIsAnImage) {
+TEST_F(Formats, PngSignatureAloneMakesAnImage) {
     const Bytes signature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes photo = signature;
     photo.resize(600, 7);

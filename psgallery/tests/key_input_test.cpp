@@ -36,7 +36,7 @@ Taken take(int count) {
     return taken;
 }
 
-TEST(KeyInput, MouseMotionBecomesArrowKeysWithTheRestCarried) {
+TEST(KeyInput, MouseMotionBecomesArrowKeys) {
     const struct { int16_t dx; int16_t dy; uint16_t key; int16_t restX; int16_t restY; } cases[] = {
         {40, 0, pc::key::Right, 8, 0}, {-40, 0, pc::key::Left, -8, 0},  {0, 20, pc::key::Down, 0, 4},
         {0, -16, pc::key::Up, 0, 0},   {40, 20, pc::key::Down, 8, 4},   {64, 0, pc::key::Right, 32, 0},

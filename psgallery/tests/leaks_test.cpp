@@ -57,7 +57,7 @@ const Bytes& companionPart(PsFileType type, const Bytes& data, const Bytes& name
 
 using NoLeaks = testing::InDirectory;
 
-TEST_F(NoLeaks, AThousandImageDisplaysAndSomeFontDisplaysLeaveNoDescriptorOpen) {
+TEST_F(NoLeaks, ThousandsOfDisplaysLeaveNoDescriptorOpen) {
     // One library alone in each folder, so psgallery opens it at start-up.
     std::vector<std::string> folders;
     for (const PsFileKind& kind : psFileKinds) {
@@ -116,7 +116,7 @@ struct Library {
     int cutBytes = 0;       // taken off the data file (a third of it off the name file)
 };
 
-TEST_F(NoLeaks, BrowsingAndViewingLibrariesOfEveryKindChangesNoFile) {
+TEST_F(NoLeaks, ViewingEveryKindChangesNoFile) {
     const std::vector<std::string> kindFolders{"FONTS", "HIRES", "NEW", "OLD", "PMASTER"};  // as listed
     const PsFileType typeOf[] = {None, HiresPs, NewPs, OldPs, PMaster};
     // In their listed order.

@@ -150,7 +150,7 @@ TEST_F(BadInput, AnUnreadableDirectoryListsNothing) {
     EXPECT_TRUE(listsNothing);
 }
 
-TEST_F(BadInput, NamesThatAreNotUtf8AreShownWithQuestionMarks) {
+TEST_F(BadInput, NonUtf8NamesShowQuestionMarks) {
     testing::writeOldPs(dir, "ok", 1);
     testing::writeOldPs(dir, "bad\xff\xfe", 2);
     ASSERT_EQ(mkdir((dir + "d\xc3\x28").c_str(), 0755), 0);

@@ -23,13 +23,7 @@ calls=open,openat,openat2,creat,mkdir,mkdirat,mknod,mknodat,rename,renameat,rena
   strace -f -qq -o "$work/trace.txt" -e trace="$calls" "$program") >"$work/program.log" 2>&1 &
 trace_pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no psgallery window"; cat "$work/program.log"; exit 1; }
+find_window psgallery || { echo "FAIL: no psgallery window"; cat "$work/program.log"; exit 1; }
 # Down to HOME, open it, page on (it has a second page), back, quit: keys
 # that all move something, so nothing beeps.
 for key in Down Return Next Escape Escape; do

@@ -23,37 +23,42 @@ before=$(cd "$work/library" && sha256sum ./*)
     >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^psgallery$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no psgallery window"
+find_window psgallery || fail "no psgallery window"
 
-# shot NAME: the screen now, once it has settled.
+# shot NAME [same|differs OTHER]: the screen once two captures a tenth of a
+# second apart agree, and, when asked, once it is the same as or differs from
+# the capture OTHER; it fails after ten seconds.
 shot() {
-    sleep 0.5
-    import -window "$window" "$work/$1.ppm" 2>/dev/null || fail "no screenshot"
+    local name=$1 want=${2:-} other=${3:-} _
+    for _ in $(seq 100); do
+        sleep 0.1
+        import -window "$window" "$work/$name.next.ppm" 2>/dev/null || continue
+        if [ -f "$work/$name.ppm" ] && cmp -s "$work/$name.ppm" "$work/$name.next.ppm"; then
+            case "$want" in
+                same) cmp -s "$work/$other.ppm" "$work/$name.ppm" && return 0 ;;
+                differs) cmp -s "$work/$other.ppm" "$work/$name.ppm" || return 0 ;;
+                *) return 0 ;;
+            esac
+        fi
+        mv "$work/$name.next.ppm" "$work/$name.ppm"
+    done
+    fail "the screen never settled for $name${want:+ ($want from $other)}"
 }
 alive() { kill -0 "$program_pid" 2>/dev/null || fail "psgallery ended $1"; }
 
 shot browser
 xdotool key --window "$window" Return  # ANIMALS, whose pictures cannot be read
-shot failing
+shot failing differs browser
 alive "on the failing library"
-cmp -s "$work/browser.ppm" "$work/failing.ppm" && fail "the failing library's page did not open"
 xdotool key --window "$window" Escape
-shot back
+shot back same browser
 alive "leaving the failing library"
-cmp -s "$work/browser.ppm" "$work/back.ppm" || fail "the browser did not come back as it was"
 xdotool key --window "$window" End Return  # SHAPES, read as ever
-shot shapes
+shot shapes differs back
 alive "on the next library"
-cmp -s "$work/back.ppm" "$work/shapes.ppm" && fail "the next library's page did not open"
 cmp -s "$work/failing.ppm" "$work/shapes.ppm" && fail "the next library shows what the failing one did"
 xdotool key --window "$window" Escape
-sleep 0.5
+shot last differs shapes
 xdotool key --window "$window" Escape
 for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$program_pid"

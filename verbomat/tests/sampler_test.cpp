@@ -34,9 +34,9 @@ constexpr auto Complete = SampleOutcome::Complete;
 
 // {words, sentences, syllables, personalWords, personalSentences, negativeWords, negativeSentences}
 const SampleCase sampleCases[] = {
-    {"two sentences, the first too short", "Hello there. I like it. More", RE, TooShort, {5, 1, 6}},
+    {"two sentences, the first short", "Hello there. I like it. More", RE, TooShort, {5, 1, 6}},
     {"a detached dash is no word", "Wait -- what now? More", RE, TooShort, {3, 0, 3}},
-    {"a dot inside a number ends a sentence", "Pi is 3.14 today. More", RE, TooShort, {5, 1, 5}},
+    {"a dot inside a number ends it", "Pi is 3.14 today. More", RE, TooShort, {5, 1, 5}},
     {"initials are one-word pieces", "U.S.A. More", RE, TooShort, {3, 0, 3}},
     {"an ellipsis stays in its sentence", "Stop... now. More", RE, TooShort, {2, 0, 2}},
     {"a hyphen joins the sentence on", "It is a well-known fact. More", RE, TooShort, {6, 1, 6}},
@@ -45,11 +45,11 @@ const SampleCase sampleCases[] = {
     {"nothing after a Ctrl-Z is read", "One two three. Four\x1A five six seven. Eight nine ten.", RE, TooShort,
      {3, 1, 3}},
     {"never counts twice", "Never say never. More", NEG, TooShort, {3, 1, 5, 0, 0, 4, 2}},
-    {"the colon splits off the matching word", "He said: no. More", NEG, TooShort, {3, 0, 3, 0, 0, 1, 1}},
+    {"the colon splits off the match", "He said: no. More", NEG, TooShort, {3, 0, 3, 0, 0, 1, 1}},
     {"capitals match the negative table", "NEVER go there. More", NEG, TooShort, {3, 1, 5, 0, 0, 2, 2}},
-    {"final mark removed before the lookup", "I love you. More", HI, TooShort, {3, 1, 3, 2, 1}},
+    {"final mark dropped for lookup", "I love you. More", HI, TooShort, {3, 1, 3, 2, 1}},
     {"commas keep words from matching", "You, me, and them. More", HI, TooShort, {4, 1, 4, 0, 0}},
-    {"a quote marks the sentence personal", "\"Quote\" here now. More", HI, TooShort, {3, 1, 4, 0, 1}},
+    {"a quote makes it personal", "\"Quote\" here now. More", HI, TooShort, {3, 1, 4, 0, 1}},
     {"capitals match the personal table", "YOU are here. More", HI, TooShort, {3, 1, 4, 1, 1}},
     {"no terminator at all", "Hello there my friend", RE, Rejected, {0, 0, 0}},
     {"an empty file", "", RE, TooShort, {0, 0, 0}},
@@ -57,7 +57,7 @@ const SampleCase sampleCases[] = {
     {"100 words ending at the last byte", testing::tenWordSentences(10), RE, TooShort, {90, 10, 90}},
     {"100 words and a Linux line end", testing::tenWordSentences(10) + "\n", RE, Complete, {100, 10, 90}},
     {"100 words and a PC line end", testing::tenWordSentences(10) + "\r\n", RE, Complete, {100, 10, 90}},
-    {"a 300-character sentence uses the continuation", [] {
+    {"a 300-character sentence goes on", [] {
          std::string s;
          for (int i = 0; i < 60; ++i) s += "abcd ";
          s.pop_back();
@@ -66,9 +66,9 @@ const SampleCase sampleCases[] = {
      RE, TooShort, {61, 1, 59}},
 };
 
-class Sampling : public ::testing::TestWithParam<SampleCase> {};
+class SampleText : public ::testing::TestWithParam<SampleCase> {};
 
-TEST_P(Sampling, CountsAndOutcome) {
+TEST_P(SampleText, Counts) {
     const SampleCase& c = GetParam();
     TempFolder folder;
     testing::write(folder, "sample.txt", c.text);
@@ -94,7 +94,7 @@ TEST_P(Sampling, CountsAndOutcome) {
     EXPECT_EQ(counts.negativeSentences, c.counts.negativeSentences);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Sampling, ::testing::ValuesIn(sampleCases), [](const auto& param) {
+INSTANTIATE_TEST_SUITE_P(, SampleText, ::testing::ValuesIn(sampleCases), [](const auto& param) {
     std::string name;
     for (const char ch : std::string(param.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
