@@ -83,7 +83,8 @@ void onDealPoint(DealPoint point) {
             break;
         case DealPoint::BeforeSettlement: {
             const long lost = t.busted[s] ? soak.stake[s] : 0;
-            if (soak.check && now != soak.net[s] - lost) fault("money changed in the turns", s, soak.net[s] - lost, now);
+            if (soak.check && now != soak.net[s] - lost)
+                fault("money changed in the turns", s, soak.net[s] - lost, now);
             continue;  // settlement is measured from the bets
         }
         case DealPoint::AfterSettlement:
@@ -140,7 +141,8 @@ double runHands(long hands, bool check) {
     auto r = pc::headless::run([] { runProgram(); });
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     setDealHook(nullptr);
-    if (!r.exited || soak.hands != hands) std::printf("run ended early after %ld hands: %s\n", soak.hands, r.failure.c_str());
+    if (!r.exited || soak.hands != hands)
+        std::printf("run ended early after %ld hands: %s\n", soak.hands, r.failure.c_str());
     return spent.count();
 }
 
@@ -237,7 +239,8 @@ int main(int argc, char** argv) {
     const double n = soak.stakes;
     const double perDollar = soak.results / n;
     // Ratio estimate over hands: variance of (result - R * stake).
-    const double residual = soak.sumSquares - 2 * perDollar * soak.sumCross + perDollar * perDollar * soak.sumStakeSquares;
+    const double residual =
+        soak.sumSquares - 2 * perDollar * soak.sumCross + perDollar * perDollar * soak.sumStakeSquares;
     const double standardError = std::sqrt(std::max(0.0, residual)) / n;
     std::printf("soak: %ld hands in %.1f s, %ld money faults\n", soak.hands, soakSeconds, soak.faults);
     std::printf("soak: resident memory %ld kB after 1000 hands, %ld kB after %ld (%+ld kB)\n", soak.rssAtStart, rssEnd,

@@ -1,8 +1,8 @@
 // Directory search over 10,000 entries beside what the disk alone costs in
 // the same run: readdir by itself, and readdir with one fstatat per entry.
-#include <cstdio>
 #include "pc/dos.hpp"
 #include "pc/testing/temp_folder.hpp"
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +22,8 @@ struct Folder {
     std::string dir = folder.dir();
     Folder() {
         for (int i = 0; i < 10000; ++i) {
-            const std::string path = dir + (i % 100 == 1 ? "." : "") + "F" + std::to_string(i) +
-                                     (i % 3 ? ".NAM" : ".TXT");
+            const std::string path =
+                dir + (i % 100 == 1 ? "." : "") + "F" + std::to_string(i) + (i % 3 ? ".NAM" : ".TXT");
             if (i % 10 == 0) {
                 mkdir((dir + "D" + std::to_string(i)).c_str(), 0755);
             } else if (i % 250 == 7) {

@@ -4,8 +4,8 @@
 // of it at 256 pixels.
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 

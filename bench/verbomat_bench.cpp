@@ -4,9 +4,9 @@
 #include "pc/headless/headless.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <benchmark/benchmark.h>

@@ -27,9 +27,9 @@ void callDealHook(DealPoint point) {
 
 void answerTable(ShellCall call) {
     switch (call) {
-        case ShellCall::MainMenu: mainMenu(); break;
-        case ShellCall::BetHelp: showBetHelp(); break;
-        case ShellCall::PlayHelp: showPlayHelp(); break;
+    case ShellCall::MainMenu: mainMenu(); break;
+    case ShellCall::BetHelp: showBetHelp(); break;
+    case ShellCall::PlayHelp: showPlayHelp(); break;
     }
 }
 

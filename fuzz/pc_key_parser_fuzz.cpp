@@ -36,10 +36,10 @@ void check(bool ok, const char* what) {
 // letter, digit, '-', '=', Enter and Backspace, Shift-Tab, the function keys
 // plain and with Shift, Ctrl or Alt, and the cursor block in all four.
 constexpr bool extendedScan(uint8_t s) {
-    return s == 0x03 || s == 0x0E || s == 0x0F || (s >= 0x10 && s <= 0x19) || s == 0x1C ||
-           (s >= 0x1E && s <= 0x26) || (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) ||
-           (s >= 0x47 && s <= 0x53 && s != 0x4A && s != 0x4E) || (s >= 0x54 && s <= 0x71) ||
-           (s >= 0x73 && s <= 0x93 && s != 0x90) || (s >= 0x97 && s <= 0xA3 && s != 0x9A && s != 0x9C && s != 0x9E);
+    return s == 0x03 || s == 0x0E || s == 0x0F || (s >= 0x10 && s <= 0x19) || s == 0x1C || (s >= 0x1E && s <= 0x26) ||
+           (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || (s >= 0x47 && s <= 0x53 && s != 0x4A && s != 0x4E) ||
+           (s >= 0x54 && s <= 0x71) || (s >= 0x73 && s <= 0x93 && s != 0x90) ||
+           (s >= 0x97 && s <= 0xA3 && s != 0x9A && s != 0x9C && s != 0x9E);
 }
 
 bool typingWord(uint16_t word) {
@@ -51,9 +51,18 @@ bool typingWord(uint16_t word) {
     for (int d = 0; d < 10; ++d)
         if (word == pc::key::keypadDigit(d)) return true;
     switch (word) {
-    case pc::key::Enter: case pc::key::Esc: case pc::key::Backspace: case pc::key::Tab:
-    case pc::key::KeypadDot: case pc::key::KeypadPlus: case pc::key::KeypadMinus: case pc::key::KeypadStar:
-    case 0x2B1C: case 0x1B1D: case 0x071E: case 0x0C1F:  // Ctrl with \ ] 6 -
+    case pc::key::Enter:
+    case pc::key::Esc:
+    case pc::key::Backspace:
+    case pc::key::Tab:
+    case pc::key::KeypadDot:
+    case pc::key::KeypadPlus:
+    case pc::key::KeypadMinus:
+    case pc::key::KeypadStar:
+    case 0x2B1C:
+    case 0x1B1D:
+    case 0x071E:
+    case 0x0C1F:  // Ctrl with \ ] 6 -
         return true;
     default: return false;
     }

@@ -33,8 +33,8 @@ void check(bool ok, const char* what) {
 }
 
 constexpr std::string_view keySequences[] = {
-    "\x1b[A", "\x1b[1;5C", "\x1b[3~", "\x1b[15;2~", "\x1bOP", "\x1bOp", "\x1b[[A", "\x1b[Z",
-    "\x1b[<0;12;5M", "\x1b[<0;12;5m", "\x1b[M !!", "\x1bx", "\x1b[200~", "\x1b[I", "\x1b[2$", "\x1b[5^",
+    "\x1b[A",        "\x1b[1;5C",     "\x1b[3~",   "\x1b[15;2~", "\x1bOP",    "\x1bOp", "\x1b[[A", "\x1b[Z",
+    "\x1b[<0;12;5M", "\x1b[<0;12;5m", "\x1b[M !!", "\x1bx",      "\x1b[200~", "\x1b[I", "\x1b[2$", "\x1b[5^",
 };
 
 // True when every byte of part appears in whole, in order.

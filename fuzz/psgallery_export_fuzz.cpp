@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 
+#include "file_table.hpp"
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
-#include "file_table.hpp"
 #include "psgallery/export/export_library.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "psgallery/formats/ps_font.hpp"
@@ -120,7 +120,8 @@ UNCOVERED std::optional<InkBitmap> decodePng(const std::string& bytes) {
         for (int x = 0; x < out.width; ++x) {
             const uint8_t v = grey[static_cast<size_t>(y) * out.width + x];
             if (v != 0 && v != 255) check(false, "a PNG pixel neither black nor white");
-            if (v == 0) out.rows[static_cast<size_t>(y) * out.rowBytes() + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            if (v == 0)
+                out.rows[static_cast<size_t>(y) * out.rowBytes() + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     return out;
 }
@@ -263,9 +264,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool failing = (options & 0x10) != 0;
     if (failing) {
-        struct Failure { faults::Call call; int error; };
-        constexpr Failure failures[] = {{faults::Call::Write, ENOSPC}, {faults::Call::Open, EIO},
-                                        {faults::Call::Close, EIO}, {faults::Call::Rename, EIO},
+        struct Failure {
+            faults::Call call;
+            int error;
+        };
+        constexpr Failure failures[] = {{faults::Call::Write, ENOSPC},
+                                        {faults::Call::Open, EIO},
+                                        {faults::Call::Close, EIO},
+                                        {faults::Call::Rename, EIO},
                                         {faults::Call::MakeDirectory, EACCES}};
         const Failure f = failures[(options >> 5) % 5];
         faults::failCall(f.call, reading[static_cast<int>(f.call)] + 1 + which % 8, f.error);
@@ -279,7 +285,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     check(pc::dos::openHandleCount() == handles, "a handle was left open");
     check(fileOf(inFolder + listed) == listedBytes, "the listed file changed");
-    if (library && !lone) check(fileOf(inFolder + companion) == (listedIsNames ? dataBytes : names), "the companion changed");
+    if (library && !lone)
+        check(fileOf(inFolder + companion) == (listedIsNames ? dataBytes : names), "the companion changed");
     if (library && lone) check(!fileOf(inFolder + companion).has_value(), "a missing companion was made");
     check(status == 0 || status == 1, "an exit status other than 0 and 1");
 

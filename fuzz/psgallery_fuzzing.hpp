@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "file_table.hpp"
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
-#include "file_table.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
@@ -46,7 +46,9 @@ inline void emptyFolder() {
     faults::addMemoryDirectory(folder);
 }
 
-inline void addFile(const std::string& name, const Bytes& bytes) { faults::addMemoryFile(folder + name, viewOf(bytes)); }
+inline void addFile(const std::string& name, const Bytes& bytes) {
+    faults::addMemoryFile(folder + name, viewOf(bytes));
+}
 
 // What a file of the folder holds; nullopt when there is none.
 inline std::optional<Bytes> fileBytes(const std::string& name) {

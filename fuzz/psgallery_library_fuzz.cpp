@@ -36,8 +36,7 @@ void viewAs(psgallery::PsFileType type, uint8_t flags, const Bytes& names, const
     const bool lone = flags & 1;
     const bool small = flags & 4;
     const PsFileKind& kind = kindOf(type);
-    const std::string listed =
-        "F" + (small ? inSmallLetters(kind.listedExtension) : std::string(kind.listedExtension));
+    const std::string listed = "F" + (small ? inSmallLetters(kind.listedExtension) : std::string(kind.listedExtension));
     const std::string_view other = companionExtension(kind);
     // A missing companion would be looked for in the listed file's case.
     const std::string companion = "F" + (lone && small ? inSmallLetters(other) : std::string(other));

@@ -32,10 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "file_table.hpp"
 #include "pc/command_line.hpp"
 #include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
-#include "file_table.hpp"
 #include "verbomat/batch/report_command.hpp"
 #include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/passages.hpp"
@@ -84,7 +84,11 @@ std::optional<size_t> printableCells(std::string_view line) {
     size_t cells = 0;
     for (size_t i = 0; i < line.size();) {
         const auto b = static_cast<unsigned char>(line[i]);
-        const size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        const size_t length = b < 0x80                 ? 1
+                              : b >= 0xC2 && b <= 0xDF ? 2
+                              : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4
+                                                       : 0;
         if (length == 0 || i + length > line.size()) return std::nullopt;
         uint32_t code = length == 1 ? b : b & (0x7F >> length);
         for (size_t k = 1; k < length; ++k) {
@@ -137,7 +141,10 @@ struct Json {
                 uint32_t v = 0;
                 for (int k = 0; k < 4; ++k) {
                     const char h = text[at++];
-                    const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+                    const int d = h >= '0' && h <= '9'   ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                         : -1;
                     if (d < 0) return std::nullopt;
                     v = v << 4 | static_cast<uint32_t>(d);
                 }
@@ -159,7 +166,9 @@ struct Json {
                 else if (v < 0x80) out += static_cast<char>(v);
                 else if (v < 0x800) out += {static_cast<char>(0xC0 | v >> 6), static_cast<char>(0x80 | (v & 0x3F))};
                 else if (v >= 0xD800 && v <= 0xDFFF) return std::nullopt;  // never printed otherwise
-                else out += {static_cast<char>(0xE0 | v >> 12), static_cast<char>(0x80 | ((v >> 6) & 0x3F)), static_cast<char>(0x80 | (v & 0x3F))};
+                else
+                    out += {static_cast<char>(0xE0 | v >> 12), static_cast<char>(0x80 | ((v >> 6) & 0x3F)),
+                            static_cast<char>(0x80 | (v & 0x3F))};
                 break;
             }
             default: return std::nullopt;
@@ -259,10 +268,12 @@ std::vector<verbomat::Passage> enginePassages(std::string_view document, verboma
     int64_t next = 0;
     while (verbomat::nextPassage(sampler, p)) {
         check(p.startByte == next, "a passage does not start where the one before stopped reading");
-        check(p.startByte <= p.endByte && p.endByte <= static_cast<int64_t>(document.size()), "a passage's bytes out of the document");
+        check(p.startByte <= p.endByte && p.endByte <= static_cast<int64_t>(document.size()),
+              "a passage's bytes out of the document");
         Memory from{document.substr(static_cast<size_t>(p.startByte))};
         verbomat::TextReader fresh;
-        const uint8_t before = p.startByte > 0 ? static_cast<uint8_t>(document[static_cast<size_t>(p.startByte - 1)]) : 0;
+        const uint8_t before =
+            p.startByte > 0 ? static_cast<uint8_t>(document[static_cast<size_t>(p.startByte - 1)]) : 0;
         verbomat::attachReader(fresh, {readMemory, &from}, {p.startByte, before});
         verbomat::Sampler alone;
         const verbomat::Evaluations e = verbomat::evaluateDocument(alone, fresh, measures);
@@ -293,7 +304,8 @@ void checkPassages(const verbomat::ReportRequest& request, const std::vector<Eva
     for (const verbomat::Passage& p : passages) {
         if (p.evaluations[0].outcome != verbomat::SampleOutcome::Complete) continue;
         anyComplete = true;
-        for (const EvaluationKind m : measures) below += withMinimum && p.evaluations[verbomat::indexOf(m)].scores[m].score < minimum;
+        for (const EvaluationKind m : measures)
+            below += withMinimum && p.evaluations[verbomat::indexOf(m)].scores[m].score < minimum;
     }
     check(status == (anyComplete && below == 0 ? 0 : 1), "the exit status does not follow the passages");
     // "NAME:LINE: Reading Ease 37 Difficult below 50 (passage 3, lines 12-20, 104 words)"
@@ -320,7 +332,8 @@ void checkPassages(const verbomat::ReportRequest& request, const std::vector<Eva
         check(labels == passages.size(), "not one row a passage");
         return;
     }
-    check(lines.size() == (passages.size() + 1) * measures.size(), "not one JSON line a passage and measure, and a summary");
+    check(lines.size() == (passages.size() + 1) * measures.size(),
+          "not one JSON line a passage and measure, and a summary");
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::optional<JsonLine> j = parseLine(lines[i]);
         check(j.has_value(), "a JSON line is not one object");
@@ -354,7 +367,8 @@ void checkPassages(const verbomat::ReportRequest& request, const std::vector<Eva
               "a passage's bytes differ from the engine's");
         const verbomat::Evaluation& e = p.evaluations[verbomat::indexOf(m)];
         if (e.outcome == verbomat::SampleOutcome::Complete) {
-            check(j->outcome == "complete" && j->score == e.scores[m].score, "a passage's score differs from the engine's");
+            check(j->outcome == "complete" && j->score == e.scores[m].score,
+                  "a passage's score differs from the engine's");
         } else {
             check(j->outcome == (e.outcome == verbomat::SampleOutcome::Rejected ? "rejected" : "too-short"),
                   "a passage's outcome differs from the engine's");

@@ -7,11 +7,11 @@
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
+#include "verbomat/engine/comment.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
-#include "verbomat/engine/comment.hpp"
-#include "verbomat/shell/report.hpp"
 #include "verbomat/screen/screen.hpp"
+#include "verbomat/shell/report.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <cstdint>
@@ -53,8 +53,8 @@ void writeDocument(const uint8_t* data, size_t size) {
 }
 
 bool validCounts(const verbomat::SampleCounts& c) {
-    return c.words >= 0 && c.sentences >= 0 && c.syllables >= 0 && c.personalWords >= 0 &&
-           c.personalSentences >= 0 && c.negativeWords >= 0 && c.negativeSentences >= 0;
+    return c.words >= 0 && c.sentences >= 0 && c.syllables >= 0 && c.personalWords >= 0 && c.personalSentences >= 0 &&
+           c.negativeWords >= 0 && c.negativeSentences >= 0;
 }
 
 bool inScale(int16_t score) { return score >= 0 && score <= 100; }
@@ -100,9 +100,9 @@ void sampleAndCompose(verbomat::EvaluationKind kind) {
     const SampleOutcome outcome = sampleDocument(sampler, reader, only(kind));
     const SampleCounts counts = countsFor(sampler, kind);
     pc::dos::close(h);
-    check(outcome == SampleOutcome::Rejected || outcome == SampleOutcome::TooShort ||
-              outcome == SampleOutcome::Complete,
-          "outcome out of range");
+    check(
+        outcome == SampleOutcome::Rejected || outcome == SampleOutcome::TooShort || outcome == SampleOutcome::Complete,
+        "outcome out of range");
     check(validCounts(counts), "negative count");
     check(outcome != SampleOutcome::Complete || counts.words >= sampleWords, "complete with too few words");
     if (outcome == SampleOutcome::Complete && counts.sentences > 0) scoreAndCompose(kind, counts);

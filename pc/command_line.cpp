@@ -57,8 +57,8 @@ GetoptLine getoptLine(int argc, char** argv, const ProgramInfo& info, std::span<
     for (size_t i = 0; i < options.size(); ++i) {
         const char* name = options[i].name;
         while (*name == '-') ++name;
-        line.longOptions.push_back(
-            {name, options[i].takesValue ? required_argument : no_argument, nullptr, firstOptionCode + static_cast<int>(i)});
+        line.longOptions.push_back({name, options[i].takesValue ? required_argument : no_argument, nullptr,
+                                    firstOptionCode + static_cast<int>(i)});
     }
     line.longOptions.push_back({"help", no_argument, nullptr, helpCode});
     line.longOptions.push_back({"version", no_argument, nullptr, versionCode});
@@ -72,8 +72,8 @@ constexpr const char* optionLetters = "-:h";
 
 int nextOption(GetoptLine& line, int& index) {
     index = -1;
-    return getopt_long(static_cast<int>(line.argv.size()) - 1, line.argv.data(), optionLetters,
-                       line.longOptions.data(), &index);
+    return getopt_long(static_cast<int>(line.argv.size()) - 1, line.argv.data(), optionLetters, line.longOptions.data(),
+                       &index);
 }
 
 // The long options an argument such as "--le=3" may abbreviate.
@@ -93,7 +93,8 @@ std::vector<std::string> candidatesFor(std::string_view arg, const std::vector<o
 // words, with the argument made safe to print.
 [[noreturn]] void optionError(const ProgramInfo& info, const GetoptLine& line, int code) {
     const int failed = optopt;
-    const std::string_view arg = optind >= 1 && optind < static_cast<int>(line.argv.size()) ? line.argv[optind - 1] : "";
+    const std::string_view arg =
+        optind >= 1 && optind < static_cast<int>(line.argv.size()) ? line.argv[optind - 1] : "";
     const auto longName = [&](int c) -> std::string {
         for (const option& o : line.longOptions)
             if (o.name != nullptr && o.val == c) return std::string("--") + o.name;
@@ -102,7 +103,8 @@ std::vector<std::string> candidatesFor(std::string_view arg, const std::vector<o
     if (failed == 0 && arg.starts_with("--")) {
         const std::vector<std::string> candidates = candidatesFor(arg, line.longOptions);
         if (candidates.size() > 1) {
-            std::string message = "option '" + escapeControls(arg.substr(0, arg.find('='))) + "' is ambiguous; possibilities:";
+            std::string message =
+                "option '" + escapeControls(arg.substr(0, arg.find('='))) + "' is ambiguous; possibilities:";
             for (const std::string& c : candidates) message += " '--" + c + "'";
             usageError(info, message);
         }
@@ -112,7 +114,8 @@ std::vector<std::string> candidatesFor(std::string_view arg, const std::vector<o
         usageError(info, "option '" + name + (code == ':' ? "' requires an argument" : "' doesn't allow an argument"));
     }
     const char letter[2] = {static_cast<char>(failed), 0};
-    usageError(info, (code == ':' ? "option requires an argument -- '" : "invalid option -- '") + escapeControls(letter) + "'");
+    usageError(info, (code == ':' ? "option requires an argument -- '" : "invalid option -- '") +
+                         escapeControls(letter) + "'");
 }
 
 void printVersion(const ProgramInfo& info) {
@@ -184,10 +187,10 @@ std::string escapeControls(std::string_view text) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F) {
             switch (byte) {
-                case '\n': out += "\\n"; break;
-                case '\t': out += "\\t"; break;
-                case '\r': out += "\\r"; break;
-                default: hex(byte);
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default: hex(byte);
             }
             ++i;
             continue;

@@ -119,7 +119,8 @@ Agreement agreementOf(std::vector<const Cells*> group) {
     Agreement a;
     std::sort(group.begin(), group.end(), [](const Cells* x, const Cells* y) { return x->text < y->text; });
     a.sharedByAll = commonStart(*group.front(), *group.back());
-    for (size_t i = 1; i < group.size(); ++i) a.deepestStart = std::max(a.deepestStart, commonStart(*group[i - 1], *group[i]));
+    for (size_t i = 1; i < group.size(); ++i)
+        a.deepestStart = std::max(a.deepestStart, commonStart(*group[i - 1], *group[i]));
     const auto backwards = [](const Cells* c) {
         std::string out;
         for (size_t k = c->count(); k-- > 0;) out += c->at(k);
@@ -196,8 +197,8 @@ std::vector<std::string> cutNames(std::span<const std::string> names, size_t cel
             std::vector<size_t> cut;
             size_t shortest = SIZE_MAX;
             for (const size_t i : members) {
-                const bool repeated = std::any_of(group.begin(), group.end(),
-                                                  [&](const Cells* c) { return c->text == names[i]; });
+                const bool repeated =
+                    std::any_of(group.begin(), group.end(), [&](const Cells* c) { return c->text == names[i]; });
                 if (!repeated) group.push_back(&split[i]);
                 if (split[i].count() > cells) {
                     cut.push_back(i);
@@ -209,7 +210,8 @@ std::vector<std::string> cutNames(std::span<const std::string> names, size_t cel
             // the text of a name outside the group.
             size_t bestApart = 0;
             std::vector<std::string> best;
-            for (const Layout& layout : layoutsFor(agreementOf(group), cells, plainLayout(split[cut.front()], cells), shortest)) {
+            for (const Layout& layout :
+                 layoutsFor(agreementOf(group), cells, plainLayout(split[cut.front()], cells), shortest)) {
                 std::vector<std::string> next;
                 std::map<std::string, std::vector<std::string_view>> textsOf;
                 bool taken = false;

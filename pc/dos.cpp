@@ -112,8 +112,7 @@ bool readOnly(const struct stat& st, const EntryAt& at) {
 // directory or a special file is known by it alone, and info is left zero
 // for it unless wantInfo; a regular file needs one stat for its read-only
 // bit, a link one to see what it points to (and one more when it is broken).
-bool attributesAt(const EntryAt& at, unsigned char type, bool hidden, bool wantInfo, uint8_t& attr,
-                  struct stat& info) {
+bool attributesAt(const EntryAt& at, unsigned char type, bool hidden, bool wantInfo, uint8_t& attr, struct stat& info) {
     info = {};
     attr = hidden ? attrHidden : 0;
     if (!wantInfo && type == DT_DIR) {
@@ -166,8 +165,7 @@ bool attributesAt(const EntryAt& at, unsigned char type, bool hidden, bool wantI
 bool attributesFor(const std::string& path, uint8_t& attr, struct stat* info) {
     const std::string name = nameOf(path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path);
     struct stat st {};
-    if (!attributesAt(EntryAt{AT_FDCWD, path.c_str()}, DT_UNKNOWN, hiddenName(name), true, attr, st))
-        return false;
+    if (!attributesAt(EntryAt{AT_FDCWD, path.c_str()}, DT_UNKNOWN, hiddenName(name), true, attr, st)) return false;
     if (info != nullptr) *info = st;
     return true;
 }
@@ -208,8 +206,7 @@ int16_t codeForErrno(int errnoValue, const std::string& path) {
         const std::string dir = directoryOf(path);
         if (!dir.empty()) {
             struct stat st {};
-            if (again([&] { return sys::stat(dir.c_str(), &st); }) != 0 || !S_ISDIR(st.st_mode))
-                return errPathNotFound;
+            if (again([&] { return sys::stat(dir.c_str(), &st); }) != 0 || !S_ISDIR(st.st_mode)) return errPathNotFound;
         }
         return errFileNotFound;
     }
@@ -292,8 +289,8 @@ std::string normalisePath(const std::string& path, const std::string& base) {
     }
     // A path ending in "." or ".." names a directory as surely as one ending in "/".
     const std::string_view last = std::string_view(path).substr(path.rfind('/') + 1);
-    const bool trailing = !full.empty() && (full.back() == '/' || last == "." || last == ".." ||
-                                            path == "~" || path.empty());
+    const bool trailing =
+        !full.empty() && (full.back() == '/' || last == "." || last == ".." || path == "~" || path.empty());
     std::vector<std::string> parts;
     size_t i = 0;
     while (i <= full.size()) {
@@ -490,7 +487,8 @@ Handle open(const std::string& path, OpenMode mode, bool* openedReadOnly) {
 }
 
 Handle create(const std::string& path) {
-    const int fd = again([&] { return sys::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666); });
+    const int fd =
+        again([&] { return sys::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666); });
     if (fd < 0) {
         fail(errno, path);
         return noHandle;
@@ -499,7 +497,8 @@ Handle create(const std::string& path) {
 }
 
 Handle createNew(const std::string& path) {
-    const int fd = again([&] { return sys::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
+    const int fd =
+        again([&] { return sys::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
     if (fd < 0) {
         fail(errno == EEXIST ? EACCES : errno, path);
         return noHandle;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
@@ -191,8 +191,8 @@ OpenFile* memoryFile(int fd) {
 
 std::string_view callName(Call kind) {
     constexpr std::array<std::string_view, callKinds> names = {
-        "open", "read", "write", "seek", "close", "stat", "find-first", "find-next",
-        "make-directory", "rename", "remove", "directory",
+        "open",       "read",      "write",          "seek",   "close",  "stat",
+        "find-first", "find-next", "make-directory", "rename", "remove", "directory",
     };
     return names[static_cast<size_t>(kind)];
 }

@@ -24,9 +24,7 @@ int makeBlocking(int fd) {
 
 int stat(const char* path, struct stat* info) { return ::stat(path, info); }
 int lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
-int fstatat(int dirFd, const char* name, struct stat* info, int flags) {
-    return ::fstatat(dirFd, name, info, flags);
-}
+int fstatat(int dirFd, const char* name, struct stat* info, int flags) { return ::fstatat(dirFd, name, info, flags); }
 int faccessat(int dirFd, const char* name, int mode, int flags) { return ::faccessat(dirFd, name, mode, flags); }
 
 bool readOnlyFileSystem(int dirFd) {

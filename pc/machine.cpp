@@ -31,9 +31,7 @@ constexpr size_t keyQueueLimit = 64;
 
 int16_t clamp16(int value, int lo, int hi) { return static_cast<int16_t>(std::clamp(value, lo, hi)); }
 
-int16_t addMickeys(int16_t counter, int delta) {
-    return clamp16(counter + delta, -32768, 32767);
-}
+int16_t addMickeys(int16_t counter, int delta) { return clamp16(counter + delta, -32768, 32767); }
 
 void gather(int32_t timeout_ms, bool wantInput) {
     if (current != nullptr) current->pump(timeout_ms, wantInput);
@@ -140,9 +138,7 @@ void mousePointer(int16_t& column, int16_t& row) {
 // ------------------------------------------------------------ waiting, time
 uint32_t millis() { return current != nullptr ? current->millis() : 0; }
 
-bool inputPending() {
-    return !machine.keys.empty() || (machine.mouse.changed && machine.mouseInUse);
-}
+bool inputPending() { return !machine.keys.empty() || (machine.mouse.changed && machine.mouseInUse); }
 
 bool waitForInput(int32_t timeout_ms) {
     present();

@@ -55,9 +55,7 @@ constexpr int cgaHeight = 200;
 constexpr int cgaBytes = 0x4000;
 
 // Even rows in the first 8 KB bank, odd rows at 2000h, 80 bytes a row.
-constexpr uint16_t cgaRowStart(int y) {
-    return static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80);
-}
+constexpr uint16_t cgaRowStart(int y) { return static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80); }
 
 struct CgaScreen {
     std::array<uint8_t, cgaBytes> memory{};
@@ -78,9 +76,9 @@ uint8_t cgaPixel(int x, int y);
 void setVideoMode(uint8_t mode);
 
 // The 16 colours of the PC palette as 0xRRGGBB.
-constexpr std::array<uint32_t, 16> pcPaletteRgb{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::array<uint32_t, 16> pcPaletteRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // ------------------------------------------------------------------- keyboard
 // BIOS key words: scan code in the high byte, character in the low byte.
@@ -106,10 +104,10 @@ constexpr int16_t mickeysPerPixel = 2;
 // The driver's state; programs reach it only through the driver calls below.
 struct MouseState {
     bool present = false;
-    uint8_t buttons = 0;   // leftButton, rightButton
-    int16_t motionX = 0;   // mickeys since the last mouseMotion call
+    uint8_t buttons = 0;  // leftButton, rightButton
+    int16_t motionX = 0;  // mickeys since the last mouseMotion call
     int16_t motionY = 0;
-    int16_t column = 39;   // pointer cell in text mode, 0-based
+    int16_t column = 39;  // pointer cell in text mode, 0-based
     int16_t row = 12;
     bool changed = false;  // something happened since the program last asked
 };

@@ -28,20 +28,14 @@ constexpr std::string_view prevDir = "[PrevDir]";
 constexpr size_t fileNameWidth = 10;
 
 constexpr std::array<std::string_view, 6> moreAboveMap{
-    "###..####..###..###...###......##.......####..###",
-    "##....###...#...##..#..###..##..##..#######....##",
-    "#......##.......#..###..##.....###....####......#",
-    "###..####..#.#..##..#..###..##..##..########..###",
-    "###..####..###..###...###...##..#.......####..###",
-    "#################################################",
+    "###..####..###..###...###......##.......####..###", "##....###...#...##..#..###..##..##..#######....##",
+    "#......##.......#..###..##.....###....####......#", "###..####..#.#..##..#..###..##..##..########..###",
+    "###..####..###..###...###...##..#.......####..###", "#################################################",
 };
 constexpr std::array<std::string_view, 6> moreBelowMap{
-    "#################################################",
-    "###..####..###..###...###......##.......####..###",
-    "###..####...#...##..#..###..##..##..########..###",
-    "#......##.......#..###..##.....###....####......#",
-    "##....###..#.#..##..#..###..##..##..#######....##",
-    "###..####..###..###...###...##..#.......####..###",
+    "#################################################", "###..####..###..###...###......##.......####..###",
+    "###..####...#...##..#..###..##..##..########..###", "#......##.......#..###..##.....###....####......#",
+    "##....###..#.#..##..#..###..##..##..#######....##", "###..####..###..###...###...##..#.......####..###",
 };
 
 ScreenImage imageOf(const std::array<std::string_view, 6>& map) {
@@ -241,8 +235,14 @@ Selection browseFiles(const std::string& directory, const std::string& title) {
     drawBox(6, 51, 311, 51, 3, false);
     drawBox(126, 43, 126, 155, 3, false);
     setTextColours(1, 0);
-    drawTextAt(12, 43, "\x10" "Directories" "\x11");
-    drawTextAt(192, 43, "\x10" "Files" "\x11");
+    drawTextAt(12, 43,
+               "\x10"
+               "Directories"
+               "\x11");
+    drawTextAt(192, 43,
+               "\x10"
+               "Files"
+               "\x11");
     browser.rightActive = fileCount() != 0;
     drawBrowserLists();
 
@@ -360,10 +360,8 @@ void runProgram(const std::string& startDirectory, const Selection& startFile) {
         firstPass = false;
         const Selection chosen = browser.selection;
         if (chosen.name.empty()) break;
-        if (isPictureLibrary(chosen.type))
-            showImageLibrary(browser.currentDirectory, chosen.name, chosen.type);
-        else
-            showPsFont(browser.currentDirectory, chosen.name, chosen.type);
+        if (isPictureLibrary(chosen.type)) showImageLibrary(browser.currentDirectory, chosen.name, chosen.type);
+        else showPsFont(browser.currentDirectory, chosen.name, chosen.type);
     }
     setVideoMode(3, 255);
     pc::exitProgram(0);

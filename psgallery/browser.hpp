@@ -28,7 +28,7 @@ struct Selection {
 };
 
 struct Browser {
-    std::string currentDirectory;   // absolute, ending in "/"
+    std::string currentDirectory;         // absolute, ending in "/"
     std::vector<std::string> dirEntries;  // "[PrevDir]" or a name with "/"
     std::vector<FileEntry> fileEntries;   // ascending byte order of full names
     Selection selection;

@@ -26,9 +26,7 @@ struct FontDisplay {
     int penY = 26;
 };
 
-void freshPage() {
-    drawBox(0, 25, 319, 190, 3, true);
-}
+void freshPage() { drawBox(0, 25, 319, 190, 3, true); }
 
 void drawCharacter(FontDisplay& d, int code) {
     const Glyph glyph = glyphOf(d.font, code);

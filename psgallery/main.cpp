@@ -157,8 +157,8 @@ void startScreen(bool terminal, bool mouse) {
     if (const char* blocks = std::getenv("PSGALLERY_BLOCKS"); blocks != nullptr && *blocks != '\0') {
         screen.blocks = pc::cga_terminal::blockKindNamed(blocks);
         if (!screen.blocks)
-            pc::usageError(info, "PSGALLERY_BLOCKS must be half, quadrants or sextants, not '" +
-                                     pc::escapeControls(blocks) + "'");
+            pc::usageError(
+                info, "PSGALLERY_BLOCKS must be half, quadrants or sextants, not '" + pc::escapeControls(blocks) + "'");
     }
     if (!pc::cga_terminal::start(screen, &error)) {
         std::fprintf(stderr, "psgallery: cannot draw in the terminal: %s\n", error.c_str());
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
     }
     if (line.exporting) {
         const psgallery::LibraryChoice choice = chosenLibrary(line.file);
-        return checkedOutput(psgallery::exportLibrary(choice, line.operands.empty() ? std::string() : line.operands[0],
-                                                      line.force));
+        return checkedOutput(
+            psgallery::exportLibrary(choice, line.operands.empty() ? std::string() : line.operands[0], line.force));
     }
     std::string startDirectory;
     psgallery::Selection startFile;

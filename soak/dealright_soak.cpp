@@ -12,8 +12,8 @@
 //
 // The script is fed a hand at a time from the deal hook, so its length stays
 // that of one hand whatever the number of hands.
-#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
+#include "dealright/table/table.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
@@ -138,8 +138,8 @@ void watchdog() {
             seen = now;
             since = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - since > stuckAfter) {
-            std::printf("  FAULT hand %ld: the program hangs (no hand finished in %lld s); seed %llu\nFAILED\n", now + 1,
-                        static_cast<long long>(stuckAfter.count()), static_cast<unsigned long long>(runSeed));
+            std::printf("  FAULT hand %ld: the program hangs (no hand finished in %lld s); seed %llu\nFAILED\n",
+                        now + 1, static_cast<long long>(stuckAfter.count()), static_cast<unsigned long long>(runSeed));
             std::fflush(stdout);
             std::_Exit(1);
         }
@@ -458,8 +458,8 @@ void onDealStart() {
     soak.manualSeat = noManual;
     for (int s = 1; s <= seatCount; ++s) {
         const Seat& seat = t.seats[s];
-        if (pendingType(seat) != e.types[s]) fault(s, "type %d, the menu set %d", static_cast<int>(pendingType(seat)),
-                                                   static_cast<int>(e.types[s]));
+        if (pendingType(seat) != e.types[s])
+            fault(s, "type %d, the menu set %d", static_cast<int>(pendingType(seat)), static_cast<int>(e.types[s]));
         if (seat.automatic != seat.pendingAutomatic || seat.empty != seat.pendingEmpty)
             fault(s, "the types did not take effect");
         Money want = soak.base[s];
@@ -505,7 +505,8 @@ void onBetsPlaced() {
         }
         const int available = before.chips + before.bet;
         const int drawn = before.bet;
-        const int lowest = seat.automatic ? std::max(std::min(10, available), drawn) : std::max(std::min(available, 1), drawn);
+        const int lowest =
+            seat.automatic ? std::max(std::min(10, available), drawn) : std::max(std::min(available, 1), drawn);
         const int highest = std::max(std::min<int>(seat.automatic ? 39 : t.house.betCap, available), drawn);
         if (seat.bet < lowest || seat.bet > highest || seat.chips < 0)
             fault(s, "bet %d with %d available and %d drawn (%s)", seat.bet, available, drawn,
@@ -531,7 +532,8 @@ void onBetsPlaced() {
             gate();
             hk::key(k::Enter);
         } else if (hk::eventsLeft() == 2) {
-            if (seat.bet < t.house.betCap && seat.chips > 0) fault(soak.manualSeat, "F5 placed %d with %d chips left", seat.bet, seat.chips);
+            if (seat.bet < t.house.betCap && seat.chips > 0)
+                fault(soak.manualSeat, "F5 placed %d with %d chips left", seat.bet, seat.chips);
         } else {
             fault(soak.manualSeat, "the bet took %zu events", 3 - hk::eventsLeft());
         }
@@ -659,13 +661,16 @@ void onBeforeSettlement() {
             if (!historyCards(p, t.handSlot).empty()) fault(p, "an empty seat has cards in the history");
             continue;
         }
-        if (hand.total != soak.total[p] || (hand.hasAce != 0) != soak.ace[p] || (hand.twoCards != 0) != soak.twoCards[p])
+        if (hand.total != soak.total[p] || (hand.hasAce != 0) != soak.ace[p] ||
+            (hand.twoCards != 0) != soak.twoCards[p])
             fault(p, "hand total %d ace %d two cards %d, the replay gives %d %d %d", hand.total, hand.hasAce,
                   hand.twoCards, soak.total[p], soak.ace[p], soak.twoCards[p]);
-        if (historyCards(p, t.handSlot) != text[p]) fault(p, "history \"%s\", dealt \"%s\"", historyCards(p, t.handSlot).c_str(), text[p].c_str());
+        if (historyCards(p, t.handSlot) != text[p])
+            fault(p, "history \"%s\", dealt \"%s\"", historyCards(p, t.handSlot).c_str(), text[p].c_str());
         if (p == 0) continue;
         if (t.splitHands[p].total != 0 || t.doubled[p]) fault(p, "a split or a double nobody asked for");
-        if ((t.busted[p] != 0) != (soak.total[p] > 21)) fault(p, "busted flag %d with total %d", t.busted[p], soak.total[p]);
+        if ((t.busted[p] != 0) != (soak.total[p] > 21))
+            fault(p, "busted flag %d with total %d", t.busted[p], soak.total[p]);
         const Seat& seat = t.seats[p];
         const int stakeLeft = soak.total[p] > 21 ? 0 : soak.stake[p];
         if (seat.bet != stakeLeft || netOf(seat) != soak.netAtBets[p] - (soak.stake[p] - stakeLeft))
@@ -701,9 +706,10 @@ void onAfterSettlement() {
         }
         const long result = netOf(seat) - soak.netAtBets[s];
         if (result != want || seat.bet != betLeft)
-            fault(s, "settled %ld leaving a bet of %d; %d against the dealer's %d should give %ld and %d", result, seat.bet,
-                  total, d, want, betLeft);
-        if (historyChips(s, t.handSlot) != seat.chips) fault(s, "chip count %d, chips %d", historyChips(s, t.handSlot), seat.chips);
+            fault(s, "settled %ld leaving a bet of %d; %d against the dealer's %d should give %ld and %d", result,
+                  seat.bet, total, d, want, betLeft);
+        if (historyChips(s, t.handSlot) != seat.chips)
+            fault(s, "chip count %d, chips %d", historyChips(s, t.handSlot), seat.chips);
         if (seat.automatic) {
             handResult += static_cast<double>(result);
             handStake += stake;
@@ -792,11 +798,11 @@ void onAfterUpkeep() {
 
 void onDealPoint(DealPoint point) {
     switch (point) {
-        case DealPoint::DealStart: onDealStart(); break;
-        case DealPoint::BetsPlaced: onBetsPlaced(); break;
-        case DealPoint::BeforeSettlement: onBeforeSettlement(); break;
-        case DealPoint::AfterSettlement: onAfterSettlement(); break;
-        case DealPoint::AfterUpkeep: onAfterUpkeep(); break;
+    case DealPoint::DealStart: onDealStart(); break;
+    case DealPoint::BetsPlaced: onBetsPlaced(); break;
+    case DealPoint::BeforeSettlement: onBeforeSettlement(); break;
+    case DealPoint::AfterSettlement: onAfterSettlement(); break;
+    case DealPoint::AfterUpkeep: onAfterUpkeep(); break;
     }
 }
 
@@ -874,17 +880,20 @@ int main(int argc, char** argv) {
     const long growth = rssEnd - f.rssAtTenth;
     std::printf("hands: %ld in %.1f s, %.0f hands/s, %ld program runs\n", f.hands, spent.count(),
                 f.hands / std::max(spent.count(), 1e-9), f.runs);
-    std::printf("menu: %ld visits planned, %ld of them in a deal (%ld more called off); %ld speed changes, %ld deck choices, %ld player-type changes, %ld bank transfers, "
-                "%ld credit denials, %ld other screens\n",
-                f.menuVisits, f.visitsInDeal, f.visitsCalledOff, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers, f.creditDenials,
-                f.otherScreens);
-    std::printf("game: %ld GAME OVERs, %ld hands with a manual seat (%ld F5 fills stopped short), %ld dealer naturals, "
-                "%ld seats given a new stake\n",
-                f.gameOvers, f.manualHands, f.shortFills, f.dealerNaturals, f.freshStakes);
+    std::printf(
+        "menu: %ld visits planned, %ld of them in a deal (%ld more called off); %ld speed changes, %ld deck choices, "
+        "%ld player-type changes, %ld bank transfers, "
+        "%ld credit denials, %ld other screens\n",
+        f.menuVisits, f.visitsInDeal, f.visitsCalledOff, f.speedChanges, f.deckChanges, f.typeChanges, f.bankTransfers,
+        f.creditDenials, f.otherScreens);
+    std::printf(
+        "game: %ld GAME OVERs, %ld hands with a manual seat (%ld F5 fills stopped short), %ld dealer naturals, "
+        "%ld seats given a new stake\n",
+        f.gameOvers, f.manualHands, f.shortFills, f.dealerNaturals, f.freshStakes);
     std::printf("upkeep: %ld seats left with their money, %ld joined\n", f.seatsLeft, f.seatsJoined);
     std::printf("shoe: %ld reshuffles when it ran out, %ld after a deck choice\n", f.shoeReshuffles, f.deckReshuffles);
-    std::printf("memory: resident %ld kB at start, %ld kB at 10%%, %ld kB at the end (%+ld kB; margin %ld kB)\n", rssStart,
-                f.rssAtTenth, rssEnd, growth, rssMarginKb);
+    std::printf("memory: resident %ld kB at start, %ld kB at 10%%, %ld kB at the end (%+ld kB; margin %ld kB)\n",
+                rssStart, f.rssAtTenth, rssEnd, growth, rssMarginKb);
     std::printf("automatic seats: %+.0f dollars on %.0f bet: %+.4f per dollar bet, standard error %.4f\n", f.results,
                 f.stakes, perDollar, standardError);
     bool good = f.faults == 0 && f.hands >= hands;

@@ -16,11 +16,11 @@
 namespace soak {
 
 struct WalkLimits {
-    bool brief = false;            // --short
-    size_t briefFiles = 0;         // files visited before a brief walk ends
+    bool brief = false;     // --short
+    size_t briefFiles = 0;  // files visited before a brief walk ends
     std::chrono::seconds briefTime{3};
     unsigned fileLimitSeconds = 20;
-    bool followFileLinks = true;   // a link to a file counts as that file
+    bool followFileLinks = true;  // a link to a file counts as that file
 };
 
 struct WalkResult {
@@ -65,7 +65,8 @@ WalkResult walkFiles(const std::vector<std::string>& roots, const WalkLimits& li
         }
         for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
-            if (limits.brief && (result.visited >= limits.briefFiles || Clock::now() - start >= limits.briefTime)) break;
+            if (limits.brief && (result.visited >= limits.briefFiles || Clock::now() - start >= limits.briefTime))
+                break;
             std::error_code statError;
             if (!limits.followFileLinks && it->is_symlink(statError)) continue;
             if (!it->is_regular_file(statError)) continue;

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "file_walk.hpp"
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
-#include "file_walk.hpp"
 
 namespace {
 
@@ -104,11 +104,13 @@ void view(const std::string& folder, psgallery::PsFileType type, const Bytes& by
     const hl::RunResult r = hl::run([] { runProgram(); });
     ++tally.views;
     const std::string as = " as " + listed;
-    if (!r.exited) fail(tally, original, "psgallery did not end" + as + ": " + r.failure.substr(0, r.failure.find('\n')));
+    if (!r.exited)
+        fail(tally, original, "psgallery did not end" + as + ": " + r.failure.substr(0, r.failure.find('\n')));
     if (pc::dos::openHandleCount() != 0) fail(tally, original, "a handle was left open" + as);
     const Bytes after = readCopy(folder + listed);
     if (after != bytes) fail(tally, original, "the copy changed" + as);
-    if (!companion.empty() && readCopy(folder + companion) != bytes) fail(tally, original, "the companion changed" + as);
+    if (!companion.empty() && readCopy(folder + companion) != bytes)
+        fail(tally, original, "the companion changed" + as);
     unlink((folder + listed).c_str());
     if (!companion.empty()) unlink((folder + companion).c_str());
     pc::dos::takeError();
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
                 seconds > 0 ? static_cast<double>(tally.files) / seconds : 0.0, tally.views);
     std::printf("  empty files %zu, unreadable %zu, failures %zu\n", tally.emptyFiles, tally.unreadable,
                 tally.failures);
-    if (!walk.slowestFile.empty()) std::printf("  slowest %.3f s for the six types: %s\n", walk.slowest, walk.slowestFile.c_str());
+    if (!walk.slowestFile.empty())
+        std::printf("  slowest %.3f s for the six types: %s\n", walk.slowest, walk.slowestFile.c_str());
     if (tally.files == 0) std::printf("  (no readable files: nothing was checked)\n");
     return tally.failures == 0 && tally.files > 0 ? 0 : 1;
 }

@@ -8,12 +8,12 @@
 //
 // --list prints each file's outcome and word count; --limit sets the time a
 // file may take (20 s).
+#include "file_walk.hpp"
 #include "pc/dos.hpp"
+#include "verbomat/engine/comment.hpp"
 #include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/sampler.hpp"
 #include "verbomat/engine/scores.hpp"
-#include "verbomat/engine/comment.hpp"
-#include "file_walk.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -82,10 +82,19 @@ bool soakFile(const std::string& path, Tally& tally) {
     }
     const char* outcomeName = "";
     switch (outcome) {
-        case SampleOutcome::Rejected: ++tally.rejected; outcomeName = "Rejected"; break;
-        case SampleOutcome::TooShort: ++tally.tooShort; outcomeName = "TooShort"; break;
-        case SampleOutcome::Complete: ++tally.complete; outcomeName = "Complete"; break;
-        case SampleOutcome::ReadFailed: break;
+    case SampleOutcome::Rejected:
+        ++tally.rejected;
+        outcomeName = "Rejected";
+        break;
+    case SampleOutcome::TooShort:
+        ++tally.tooShort;
+        outcomeName = "TooShort";
+        break;
+    case SampleOutcome::Complete:
+        ++tally.complete;
+        outcomeName = "Complete";
+        break;
+    case SampleOutcome::ReadFailed: break;
     }
     if (listing) std::printf("%-8s %4d words %3d sentences  %s\n", outcomeName, c.words, c.sentences, path.c_str());
     if (outcome != SampleOutcome::Complete) return true;
@@ -143,8 +152,8 @@ int main(int argc, char** argv) {
 
     std::fflush(stderr);
     if (pc::dos::openHandleCount() != handlesBefore) fail(tally, "(all)", "handles left open");
-    std::printf("verbomat soak: %zu files (%.1f MiB) in %.1f s, %.0f files/s; %zu could not be opened\n",
-                tally.files, static_cast<double>(tally.bytes) / (1024.0 * 1024.0), seconds,
+    std::printf("verbomat soak: %zu files (%.1f MiB) in %.1f s, %.0f files/s; %zu could not be opened\n", tally.files,
+                static_cast<double>(tally.bytes) / (1024.0 * 1024.0), seconds,
                 seconds > 0 ? static_cast<double>(tally.files) / seconds : 0.0, tally.unopened);
     std::printf("  Complete %zu  TooShort %zu  Rejected %zu  failures %zu\n", tally.complete, tally.tooShort,
                 tally.rejected, tally.failures);

@@ -1,8 +1,8 @@
 // verbomat: a writing-style evaluator for text files, in a terminal.
 #include "pc/command_line.hpp"
 #include "pc/dos.hpp"
-#include "verbomat/batch/report_command.hpp"
 #include "pc/terminal/terminal.hpp"
+#include "verbomat/batch/report_command.hpp"
 #include "verbomat/shell/shell.hpp"
 
 #include <algorithm>
@@ -12,33 +12,32 @@
 
 namespace {
 
-pc::ProgramInfo info{
-    "verbomat",
-    VERBOMAT_VERSION,
-    "[--no-mouse] [FILE|DIR]\n"
-    "--report [REPORT-OPTION]... FILE...",
-    "Rates a text file for reading ease, human interest or negativity.\n"
-    "Full screen, it starts in DIR, or with FILE selected and previewed, or in\n"
-    "the current folder. With --report it scores each FILE (- for standard\n"
-    "input) without screens and prints a table.\n",
-    "",  // set from optionsText()
-    "Keys (any other key beeps):\n"
-    "  Enter         title screen: begin; menu bar: open the menu;\n"
-    "                in a menu: run the item\n"
-    "  Left, Right   menu bar and open menus: the next menu to the left or right\n"
-    "  Up, Down      File and Evaluate menus: move the highlight\n"
-    "  Arrow keys    document list: move through the names\n"
-    "  Enter         document list: open the document and show its first lines\n"
-    "  F1            help for the screen in front\n"
-    "  Esc           close a menu, list, report, box, help or message;\n"
-    "                stop an evaluation;\n"
-    "                on the menu bar: open Quit (Enter there ends verbomat)\n"
-    "Path entry (File, Change Directory):\n"
-    "  Left, Right, Home, End   move the cursor\n"
-    "  Backspace, Del           delete left of / at the cursor\n"
-    "  Ctrl-End                 delete the whole line\n"
-    "  Enter                    change to the path: absolute, relative, or ~/...\n"
-    "  Esc                      keep the current directory\n"};
+pc::ProgramInfo info{"verbomat",
+                     VERBOMAT_VERSION,
+                     "[--no-mouse] [FILE|DIR]\n"
+                     "--report [REPORT-OPTION]... FILE...",
+                     "Rates a text file for reading ease, human interest or negativity.\n"
+                     "Full screen, it starts in DIR, or with FILE selected and previewed, or in\n"
+                     "the current folder. With --report it scores each FILE (- for standard\n"
+                     "input) without screens and prints a table.\n",
+                     "",  // set from optionsText()
+                     "Keys (any other key beeps):\n"
+                     "  Enter         title screen: begin; menu bar: open the menu;\n"
+                     "                in a menu: run the item\n"
+                     "  Left, Right   menu bar and open menus: the next menu to the left or right\n"
+                     "  Up, Down      File and Evaluate menus: move the highlight\n"
+                     "  Arrow keys    document list: move through the names\n"
+                     "  Enter         document list: open the document and show its first lines\n"
+                     "  F1            help for the screen in front\n"
+                     "  Esc           close a menu, list, report, box, help or message;\n"
+                     "                stop an evaluation;\n"
+                     "                on the menu bar: open Quit (Enter there ends verbomat)\n"
+                     "Path entry (File, Change Directory):\n"
+                     "  Left, Right, Home, End   move the cursor\n"
+                     "  Backspace, Del           delete left of / at the cursor\n"
+                     "  Ctrl-End                 delete the whole line\n"
+                     "  Enter                    change to the path: absolute, relative, or ~/...\n"
+                     "  Esc                      keep the current directory\n"};
 
 // The option list, with the measures' names as the table gives them.
 std::string optionsText() {
@@ -73,7 +72,7 @@ std::string optionsText() {
     return text;
 }
 
-constexpr pc::OptionSpec options[] = {{"--no-mouse", false}, {"--report", false}, {"--measure", true},
+constexpr pc::OptionSpec options[] = {{"--no-mouse", false}, {"--report", false},  {"--measure", true},
                                       {"--json", false},     {"--comment", false}, {"--min", true},
                                       {"--passages", false}};
 
@@ -117,7 +116,8 @@ int main(int argc, char** argv) {
                 request.measures.push_back(*measure);
         } else if (option == "--min") {
             const auto minimum = verbomat::minimumNamed(arg.value);
-            if (!minimum) pc::usageError(info, "--min wants MEASURE=SCORE, not '" + pc::escapeControls(arg.value) + "'");
+            if (!minimum)
+                pc::usageError(info, "--min wants MEASURE=SCORE, not '" + pc::escapeControls(arg.value) + "'");
             request.minimums.push_back(*minimum);
         } else if (option == "--json") {
             request.json = true;
@@ -127,13 +127,14 @@ int main(int argc, char** argv) {
             request.passages = true;
         }
         // --no-mouse: verbomat never asks for the mouse.
-        if (option != "--no-mouse" && option != "--report" && !option.empty() && reportOnly.empty()) reportOnly = option;
+        if (option != "--no-mouse" && option != "--report" && !option.empty() && reportOnly.empty())
+            reportOnly = option;
     }
     if (report) {
         if (request.files.empty()) pc::usageError(info, "--report needs at least one FILE");
         for (const verbomat::Minimum& minimum : request.minimums) {
-            if (!request.measures.empty() && std::find(request.measures.begin(), request.measures.end(),
-                                                       minimum.measure) == request.measures.end())
+            if (!request.measures.empty() &&
+                std::find(request.measures.begin(), request.measures.end(), minimum.measure) == request.measures.end())
                 pc::usageError(info, "--min for " + std::string(verbomat::rowOf(minimum.measure).name) +
                                          ", a measure not asked for");
         }

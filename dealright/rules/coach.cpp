@@ -15,14 +15,14 @@ bool upBetween(uint8_t upRank, int low, int high) { return upRank >= low && upRa
 
 bool pairSplits(uint8_t pairRank, uint8_t upRank) {
     switch (pairRank) {
-        case 1:
-        case 8: return true;
-        case 2:
-        case 3:
-        case 6:
-        case 7: return upBetween(upRank, 2, 7);
-        case 9: return upBetween(upRank, 2, 6) || upRank == 8 || upRank == 9;
-        default: return false;  // 4s, 5s and tens
+    case 1:
+    case 8: return true;
+    case 2:
+    case 3:
+    case 6:
+    case 7: return upBetween(upRank, 2, 7);
+    case 9: return upBetween(upRank, 2, 6) || upRank == 8 || upRank == 9;
+    default: return false;  // 4s, 5s and tens
     }
 }
 
@@ -51,24 +51,20 @@ std::string upCardText(uint8_t upRank) {
 
 std::string situationText(int total, bool hasAce, uint8_t pairRank, uint8_t upRank) {
     std::string hand;
-    if (pairRank == 1)
-        hand = "pair of aces";
-    else if (pairRank != 0)
-        hand = "pair of " + std::to_string(pointValue(pairRank)) + "s";
-    else if (isSoft(total, hasAce))
-        hand = "soft " + std::to_string(bestTotal(total, hasAce));
-    else
-        hand = "hard " + std::to_string(total);
+    if (pairRank == 1) hand = "pair of aces";
+    else if (pairRank != 0) hand = "pair of " + std::to_string(pointValue(pairRank)) + "s";
+    else if (isSoft(total, hasAce)) hand = "soft " + std::to_string(bestTotal(total, hasAce));
+    else hand = "hard " + std::to_string(total);
     return hand + " against " + upCardText(upRank);
 }
 }  // namespace
 
 std::string_view playName(Play play) {
     switch (play) {
-        case Play::Hit: return "HIT";
-        case Play::Stand: return "STAND";
-        case Play::Double: return "DOUBLE";
-        case Play::Split: return "SPLIT";
+    case Play::Hit: return "HIT";
+    case Play::Stand: return "STAND";
+    case Play::Double: return "DOUBLE";
+    case Play::Split: return "SPLIT";
     }
     return "";
 }
@@ -77,12 +73,9 @@ Advice optimumPlay(int total, bool hasAce, uint8_t pairRank, uint8_t upRank, boo
     Advice advice;
     const uint8_t pair = splitAllowed ? pairRank : 0;
     advice.situation = situationText(total, hasAce, pair, upRank);
-    if (pair != 0 && pairSplits(pair, upRank))
-        advice.play = Play::Split;
-    else if (doubleAllowed && totalDoubles(total, hasAce, upRank, table().house))
-        advice.play = Play::Double;
-    else
-        advice.play = automaticDrawsFor(total, hasAce, upRank) ? Play::Hit : Play::Stand;
+    if (pair != 0 && pairSplits(pair, upRank)) advice.play = Play::Split;
+    else if (doubleAllowed && totalDoubles(total, hasAce, upRank, table().house)) advice.play = Play::Double;
+    else advice.play = automaticDrawsFor(total, hasAce, upRank) ? Play::Hit : Play::Stand;
     return advice;
 }
 
@@ -114,10 +107,8 @@ bool recordDecision(const Advice& optimum, Play played) {
     }
     auto same = [&](const Departure& d) { return d.situation == optimum.situation && d.optimum == optimum.play; };
     auto found = std::find_if(record.departures.begin(), record.departures.end(), same);
-    if (found == record.departures.end())
-        record.departures.push_back({optimum.situation, optimum.play, 1});
-    else
-        ++found->count;
+    if (found == record.departures.end()) record.departures.push_back({optimum.situation, optimum.play, 1});
+    else ++found->count;
     return false;
 }
 
@@ -138,8 +129,8 @@ std::vector<std::string> coachSummary() {
                      [](const Departure& a, const Departure& b) { return a.count > b.count; });
     if (!departures.empty()) lines.push_back("Departures, most frequent first:");
     for (size_t i = 0; i < departures.size() && i < 10; ++i)
-        lines.push_back("  " + std::to_string(departures[i].count) + " x " + departures[i].situation +
-                        ": optimum " + std::string(playName(departures[i].optimum)));
+        lines.push_back("  " + std::to_string(departures[i].count) + " x " + departures[i].situation + ": optimum " +
+                        std::string(playName(departures[i].optimum)));
     for (int s = 1; s <= seatCount; ++s) {
         if (record.handsPlayed[s] == 0) continue;
         const int32_t result = record.moneyResult[s];

@@ -22,9 +22,9 @@ int kindIndex(DrillKind kind) { return static_cast<int>(kind); }
 Advice optimumOf(Situation s) {
     const uint8_t upRank = s.up;
     switch (s.shape) {
-        case HandShape::Pair: return optimumPlay(2 * s.total, s.total == 1, s.total, upRank, true, true);
-        case HandShape::Soft: return optimumPlay(s.total - 10, true, 0, upRank, true, true);
-        case HandShape::Hard: break;
+    case HandShape::Pair: return optimumPlay(2 * s.total, s.total == 1, s.total, upRank, true, true);
+    case HandShape::Soft: return optimumPlay(s.total - 10, true, 0, upRank, true, true);
+    case HandShape::Hard: break;
     }
     return optimumPlay(s.total, false, 0, upRank, true, true);
 }
@@ -33,11 +33,11 @@ Advice optimumOf(Situation s) {
 template <typename Doubles>
 bool kindHolds(Situation s, DrillKind kind, Doubles doubles) {
     switch (kind) {
-        case DrillKind::Hard: return s.shape == HandShape::Hard && s.total >= 12 && s.total <= 16;
-        case DrillKind::Soft: return s.shape == HandShape::Soft && s.total >= 13 && s.total <= 20;
-        case DrillKind::Pairs: return s.shape == HandShape::Pair;
-        case DrillKind::Doubles: return s.up != 0 && doubles(s);
-        case DrillKind::All: break;
+    case DrillKind::Hard: return s.shape == HandShape::Hard && s.total >= 12 && s.total <= 16;
+    case DrillKind::Soft: return s.shape == HandShape::Soft && s.total >= 13 && s.total <= 20;
+    case DrillKind::Pairs: return s.shape == HandShape::Pair;
+    case DrillKind::Doubles: return s.up != 0 && doubles(s);
+    case DrillKind::All: break;
     }
     for (int k = 0; k < handKinds; ++k)
         if (kindHolds(s, static_cast<DrillKind>(k), doubles)) return true;
@@ -141,9 +141,9 @@ std::vector<CardExchange> exchangesFor(std::span<const int16_t> remaining, const
 
 std::string countText(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-constexpr std::array<std::string_view, apartReasons> apartTexts{
-    "no such hand left in the shoe", "the shoe shuffled during the deal", "a dealer natural",
-    "too few chips to double or split"};
+constexpr std::array<std::string_view, apartReasons> apartTexts{"no such hand left in the shoe",
+                                                                "the shoe shuffled during the deal", "a dealer natural",
+                                                                "too few chips to double or split"};
 }  // namespace
 
 std::string_view drillKindName(DrillKind kind) { return kindNames[kindIndex(kind)]; }
@@ -171,10 +171,8 @@ void recordFirstDecision(DrillRecord& record, Situation situation, DrillKind kin
     auto same = [&](const ComingBack& c) { return c.situation == situation && c.kind == kind; };
     auto found = std::find_if(record.comingBack.begin(), record.comingBack.end(), same);
     if (!followed) {
-        if (found == record.comingBack.end())
-            record.comingBack.push_back({situation, kind, 0});
-        else
-            found->rightInARow = 0;
+        if (found == record.comingBack.end()) record.comingBack.push_back({situation, kind, 0});
+        else found->rightInARow = 0;
     } else if (found != record.comingBack.end() && ++found->rightInARow >= rightToStop) {
         record.comingBack.erase(found);
     }
@@ -241,7 +239,8 @@ DrillPlan planDrill(std::span<const int16_t> remaining, const std::array<DrillSe
         } else {
             // A fresh hand: for doubles its up card too, unless placed already.
             auto fitsKind = [&cells](DrillKind kind) {
-                return [&cells, kind](uint8_t a, uint8_t b, uint8_t u) { return cells.holds(situationOf(a, b, u), kind); };
+                return
+                    [&cells, kind](uint8_t a, uint8_t b, uint8_t u) { return cells.holds(situationOf(a, b, u), kind); };
             };
             auto draw = [&](DrillKind kind, const RandomSource& source) {
                 const bool placeUp = kind == DrillKind::Doubles && upRank == 0;
@@ -293,7 +292,8 @@ std::vector<std::string> drillSummary(const DrillRecord& record) {
     for (int count : record.apart) apart += count;
     if (apart > 0) lines.push_back("Dealt as they came: " + countText(apart, "hand"));
     for (int r = 0; r < apartReasons; ++r)
-        if (record.apart[r] > 0) lines.push_back("  " + std::to_string(record.apart[r]) + " x " + std::string(apartTexts[r]));
+        if (record.apart[r] > 0)
+            lines.push_back("  " + std::to_string(record.apart[r]) + " x " + std::string(apartTexts[r]));
     return lines;
 }
 
@@ -324,7 +324,8 @@ DrillPlan arrangeDrillDeal() {
         const Seat& seat = t.seats[s];
         seats[s] = {!seat.empty, !seat.empty && !seat.automatic, mayDouble(twoCards, seat)};
     }
-    const std::span<int16_t> remaining(t.order.data() + t.nextIndex, static_cast<size_t>(t.lastIndex + 1 - t.nextIndex));
+    const std::span<int16_t> remaining(t.order.data() + t.nextIndex,
+                                       static_cast<size_t>(t.lastIndex + 1 - t.nextIndex));
     DrillPlan plan = planDrill(remaining, seats, session, randomBelowOrEqual);
     applyDrillPlan(remaining, plan);
     return plan;
@@ -360,7 +361,8 @@ void drillTurnPlayed(const DrillPlan& plan, int seat, size_t firstDecision) {
         ++tally.decisions;
         tally.followed += followed[d] ? 1 : 0;
     }
-    if (firstDecision < followed.size()) recordFirstDecision(session, hand.situation, hand.kind, followed[firstDecision]);
+    if (firstDecision < followed.size())
+        recordFirstDecision(session, hand.situation, hand.kind, followed[firstDecision]);
 }
 
 }  // namespace dealright

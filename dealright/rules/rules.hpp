@@ -97,9 +97,9 @@ struct SeatSettlement {
     int splitTotal = 0;  // the left hand's; 0 when the seat did not split
     Outcome outcome = Outcome::Busted;
     Outcome splitOutcome = Outcome::Busted;
-    int bet = 0;         // the bet each hand was played for
-    int paid = 0;        // what the hand (the right one) brought back to the chips
-    int splitPaid = 0;   // the left hand's
+    int bet = 0;        // the bet each hand was played for
+    int paid = 0;       // what the hand (the right one) brought back to the chips
+    int splitPaid = 0;  // the left hand's
 };
 // A hand's outcome against the dealer's best total. `natural`: 21 in the
 // first two cards of an unsplit hand while the dealer has no natural.
@@ -199,7 +199,7 @@ struct CoachRecord {
     bool enabled = false;
     int decisions = 0;
     int followed = 0;
-    std::vector<Departure> departures;  // in the order first seen
+    std::vector<Departure> departures;     // in the order first seen
     std::vector<bool> followedByDecision;  // each decision in turn: was it the optimum
     std::array<int32_t, seatCount + 1> moneyResult{};
     std::array<int, seatCount + 1> handsPlayed{};

@@ -27,7 +27,8 @@ std::string_view totalAdvice(int total, bool hasAce) {
         const bool hitsSoft17 = table().house.dealerHitsSoft17;
         if (soft == 21) return "You've got to be kidding!";
         if (soft == 19 && hitsSoft17) return "Soft 19: Double if dealer has 6, otherwise stand.";
-        if (soft >= 19) return hitsSoft17 ? "Always stand on 20 and up, soft hand." : "Always stand on 19 and up, soft hand.";
+        if (soft >= 19)
+            return hitsSoft17 ? "Always stand on 20 and up, soft hand." : "Always stand on 19 and up, soft hand.";
         if (soft == 18)
             return hitsSoft17 ? "Soft 18: Double on dealer's 2-6, draw on his 9 or 10, otherwise stand."
                               : "Soft 18: Double on dealer's 3-6, draw on his 9 or 10, otherwise stand.";

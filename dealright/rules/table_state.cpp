@@ -3,8 +3,8 @@
 namespace dealright {
 
 namespace {
-constexpr std::array<std::string_view, 14> rankTexts{"", "A", "2", "3", "4", "5", "6", "7",
-                                                     "8", "9", "10", "J", "Q", "K"};
+constexpr std::array<std::string_view, 14> rankTexts{"",  "A", "2", "3",  "4", "5", "6",
+                                                     "7", "8", "9", "10", "J", "Q", "K"};
 }  // namespace
 
 std::string_view rankText(uint8_t rank) { return rank <= 13 ? rankTexts[rank] : ""; }

@@ -12,12 +12,12 @@
 
 namespace dealright {
 
-constexpr int seatCount = 4;         // seats 1..4; position 0 is the dealer
-constexpr int historySlots = 100;    // review history, slots 1..100
-constexpr int cardTextLength = 12;   // a history text is cut to this
+constexpr int seatCount = 4;        // seats 1..4; position 0 is the dealer
+constexpr int historySlots = 100;   // review history, slots 1..100
+constexpr int cardTextLength = 12;  // a history text is cut to this
 constexpr int maxShoeCards = 52 * shippedRules.mostDecks;
 constexpr int startingChips = 300;
-constexpr int chipCap = 800;         // chips above this go to the balance after a deal
+constexpr int chipCap = 800;  // chips above this go to the balance after a deal
 
 // A card on the table: rank 1..13 (ace 1, jack 11, queen 12, king 13) and
 // suit 3..6, which is the CP437 glyph (hearts, diamonds, clubs, spades).
@@ -65,15 +65,15 @@ inline void keepCard(KeptCards& kept, Card card) {
 std::string keptCardsText(const KeptCards& kept);
 
 struct HandState {
-    uint8_t total = 0;     // aces counted as 1
+    uint8_t total = 0;  // aces counted as 1
     bool hasAce = false;
     bool twoCards = false;
-    Card firstCard;        // dealer: the hole card
-    Card secondCard;       // dealer: the up card
+    Card firstCard;   // dealer: the hole card
+    Card secondCard;  // dealer: the up card
 };
 
 struct SplitHandState {
-    uint8_t total = 0;     // 0 unless the seat split in this deal
+    uint8_t total = 0;  // 0 unless the seat split in this deal
     bool hasAce = false;
 };
 
@@ -101,8 +101,8 @@ struct Seat {
     int16_t bet = 0;
     int16_t chips = 0;
     int16_t balance = 0;
-    ChipStacks stacks;      // picture of chips
-    ChipStacks betStacks;   // picture of bet (never brown)
+    ChipStacks stacks;     // picture of chips
+    ChipStacks betStacks;  // picture of bet (never brown)
 };
 
 // The player type shown and edited on the player-types screen: the pending pair.
@@ -122,13 +122,13 @@ struct TableState {
     HouseRules house = shippedRules;
 
     // Settings.
-    uint8_t playingSpeed = 0;   // 1 fastest .. 9 slowest
-    uint8_t deckCount = 0;      // 1..6
+    uint8_t playingSpeed = 0;  // 1 fastest .. 9 slowest
+    uint8_t deckCount = 0;     // 1..6
 
     // Shoe.
     std::array<int16_t, maxShoeCards> order{};
     int16_t lastIndex = 0;
-    int16_t nextIndex = 0;      // entry 0 is the burned card
+    int16_t nextIndex = 0;  // entry 0 is the burned card
     int16_t tensDealt = 0;
     int16_t nonTensDealt = 0;
     int16_t acesDealt = 0;
@@ -139,7 +139,7 @@ struct TableState {
     std::array<bool, seatCount + 1> doubled{};               // 1..4
     std::array<bool, seatCount + 1> busted{};                // 1..4
 
-    std::array<Seat, seatCount + 1> seats{};                 // 1..4
+    std::array<Seat, seatCount + 1> seats{};  // 1..4
 
     // Review history: slot 1..100; slot k is hand firstHandNumber + k - 1.
     // Read and write it through historyHand, historyCards and historyChips:

@@ -49,7 +49,8 @@ void bankScreen() {
         } else if (key == keycode::Down || key == keycode::PointerDown) {
             drawMarkerDown(markerColumn, 15);
             if (buyChips(s) == Credit::Denied)
-                showMessage("Sorry, you've been denied credit at this time.", static_cast<int16_t>(t.playingSpeed * 20));
+                showMessage("Sorry, you've been denied credit at this time.",
+                            static_cast<int16_t>(t.playingSpeed * 20));
             pc::pause(stepPause_ms);
             drawMarker(markerColumn, 15);
         } else if (key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton) {

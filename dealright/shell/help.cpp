@@ -42,22 +42,23 @@ constexpr std::array<Page, 4> pages{{
        {21, false, "betting square; the left mouse button or the spacebar also move them."},
        {22, false, "Betting is finished with the Enter key or the right mouse button."}}}},
     {"  Page Dn = MORE   Page Up = PREVIOUS   Esc = MENU  ",
-     {{{3, true, "BANK:"},
-       {4, false, "A player who runs out of chips becomes a non-player. More chips can be had"},
-       {5, false, "from the bank at any time, or some turned in; the bank keeps a running"},
-       {6, false, "account of the balance. Changing between automatic and manual changes"},
-       {7, false, "neither the balance nor the chips on the table. To start from scratch, make"},
-       {8, false, "the seat a non-player for one deal and change it back during that hand."},
-       {9, true, "OBJECT:"},
-       {10, false, "Each player plays only against the dealer. The object is to come as close"},
-       {11, false, "to 21 as possible without going over. Number cards count their face value;"},
-       {12, false, "jacks, queens, kings and 10's count 10; aces count 1 or 11. Two cards are"},
-       {13, false, "dealt at first. A 'HIT' (another card) is asked for with the spacebar or the"},
-       {14, false, "left mouse button, 'STAND' with the Enter key or the right mouse button."},
-       {15, false, "Over 21 is 'BUSTED' and the bet is lost at once."},
-       {17, true, "DEALER:"},
-       {18, false, "The dealer plays his own hand after everyone has their cards. He hits on 16"},
-}}},
+     {{
+         {3, true, "BANK:"},
+         {4, false, "A player who runs out of chips becomes a non-player. More chips can be had"},
+         {5, false, "from the bank at any time, or some turned in; the bank keeps a running"},
+         {6, false, "account of the balance. Changing between automatic and manual changes"},
+         {7, false, "neither the balance nor the chips on the table. To start from scratch, make"},
+         {8, false, "the seat a non-player for one deal and change it back during that hand."},
+         {9, true, "OBJECT:"},
+         {10, false, "Each player plays only against the dealer. The object is to come as close"},
+         {11, false, "to 21 as possible without going over. Number cards count their face value;"},
+         {12, false, "jacks, queens, kings and 10's count 10; aces count 1 or 11. Two cards are"},
+         {13, false, "dealt at first. A 'HIT' (another card) is asked for with the spacebar or the"},
+         {14, false, "left mouse button, 'STAND' with the Enter key or the right mouse button."},
+         {15, false, "Over 21 is 'BUSTED' and the bet is lost at once."},
+         {17, true, "DEALER:"},
+         {18, false, "The dealer plays his own hand after everyone has their cards. He hits on 16"},
+     }}},
     {"  Page Up = PREVIOUS   Page Dn = NEXT  Esc = MENU  ",
      {{{3, true, "PAYOFF:"},
        {4, false, "If neither busts, the larger card count wins. A winning player gets an"},
@@ -111,8 +112,8 @@ std::string payoutWords(const HouseRules& rules) {
 
 std::vector<RuleLine> ruleLines(const HouseRules& rules) {
     std::vector<RuleLine> lines{
-        {1, 19, "The maximum bet is $" + intToText(rules.betCap) +
-                    ". Chips are changed into other stacks automatically as"},
+        {1, 19,
+         "The maximum bet is $" + intToText(rules.betCap) + ". Chips are changed into other stacks automatically as"},
         {3, 5, "amount equal to the bet, except a natural, which pays " + payoutWords(rules) + " times"},
     };
     if (rules.dealerHitsSoft17) {
@@ -155,17 +156,17 @@ void showMenuHelp() {
     printCentred(6, colour::Black, colour::Cyan, " or by using the up and down arrow keys ");
     printCentred(7, colour::Black, colour::Cyan, " and pressing the Enter key ");
     printAt(15, 9, colour::Black, colour::LightGrey, "The choices include:");
-    constexpr std::array<std::string_view, 9> choices{
-        "1: About - And now, a word from our sponsor.",
-        "2: Instructions - Be sure to read these.",
-        "3: Speed - How fast to deal etc.",
-        "4: Types - Make players Auto, Manual or None.",
-        "5: Decks - How many decks of cards to use.",
-        "6: Bank - Get more chips or cash some in.",
-        "7: Play - Start or continue the game.",
-        "8: Review - A summary of cards delt.",
-        "9: Quit - When you're finished playing."};
-    for (size_t i = 0; i < choices.size(); ++i) printAt(20, 10 + static_cast<int>(i), colour::Black, colour::LightGrey, choices[i]);
+    constexpr std::array<std::string_view, 9> choices{"1: About - And now, a word from our sponsor.",
+                                                      "2: Instructions - Be sure to read these.",
+                                                      "3: Speed - How fast to deal etc.",
+                                                      "4: Types - Make players Auto, Manual or None.",
+                                                      "5: Decks - How many decks of cards to use.",
+                                                      "6: Bank - Get more chips or cash some in.",
+                                                      "7: Play - Start or continue the game.",
+                                                      "8: Review - A summary of cards delt.",
+                                                      "9: Quit - When you're finished playing."};
+    for (size_t i = 0; i < choices.size(); ++i)
+        printAt(20, 10 + static_cast<int>(i), colour::Black, colour::LightGrey, choices[i]);
     waitAndDiscardKey();
     closeWindow();
 }

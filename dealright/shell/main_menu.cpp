@@ -13,9 +13,9 @@ MenuRecord mainMenuRecord;
 namespace {
 
 constexpr int16_t playTopic = 7;
-constexpr std::array<std::string_view, 9> topics{
-    "About Program", "Instructions",  "Playing Speed", "Player Types", "Number of Decks",
-    "Bank Transaction", "PLAY !", "Review Play", "Quit"};
+constexpr std::array<std::string_view, 9> topics{"About Program", "Instructions",    "Playing Speed",
+                                                 "Player Types",  "Number of Decks", "Bank Transaction",
+                                                 "PLAY !",        "Review Play",     "Quit"};
 
 void quitQuestion() {
     const KeyCode key = showMessage("Sure you want to quit (Y/N)?", static_cast<int16_t>(table().playingSpeed * 40));
@@ -75,22 +75,22 @@ void mainMenu() {
         int16_t status = 0;
         runMenu(mainMenuRecord, true, chosen, status);
         switch (chosen) {
-            case 1: showTitleBox(); break;
-            case 2:
-                // Taken again here: a menu opened inside one of this menu's
-                // boxes has written its own screen into the same copy.
-                saveScreen(menuScreen);
-                showInstructions();
-                showScreen(menuScreen);
-                break;
-            case 3: setPlayingSpeed(); break;
-            case 4: setPlayerTypes(); break;
-            case 5: setDeckCount(); break;
-            case 6: bankScreen(); break;
-            case playTopic: return;
-            case 8: reviewScreen(); break;
-            case 9: quitQuestion(); break;
-            default: break;
+        case 1: showTitleBox(); break;
+        case 2:
+            // Taken again here: a menu opened inside one of this menu's
+            // boxes has written its own screen into the same copy.
+            saveScreen(menuScreen);
+            showInstructions();
+            showScreen(menuScreen);
+            break;
+        case 3: setPlayingSpeed(); break;
+        case 4: setPlayerTypes(); break;
+        case 5: setDeckCount(); break;
+        case 6: bankScreen(); break;
+        case playTopic: return;
+        case 8: reviewScreen(); break;
+        case 9: quitQuestion(); break;
+        default: break;
         }
     }
 }

@@ -10,7 +10,7 @@ namespace dealright {
 
 namespace {
 
-constexpr int fullListRows = 23;  // screen rows 2..24
+constexpr int fullListRows = 23;    // screen rows 2..24
 constexpr int8_t lastListRow = 23;  // screen row 24, 0-based: the row that may go
 constexpr int barWidth = 40;
 constexpr uint8_t headingAttribute = 0x17;  // light grey on blue
@@ -64,9 +64,9 @@ void reviewScreen() {
             if (atBottom) top = std::max(1, t.handSlot - listRows);
             clearBox(1, 2, 80, 1 + fullListRows, colour::Black, colour::LightGrey);
         }
-        printAttr(1, 1, headingAttribute,
-                  " Hand       Dealer     Plyr # " + intToText(seat) +
-                      "   [4] [3] [2] [1]            Chipcount          ");
+        printAttr(
+            1, 1, headingAttribute,
+            " Hand       Dealer     Plyr # " + intToText(seat) + "   [4] [3] [2] [1]            Chipcount          ");
         recolourBox(51 - 4 * seat, 1, 53 - 4 * seat, 1, colour::Yellow, colour::Cyan);
         printAttr(1, 25, headingAttribute, footer);
 

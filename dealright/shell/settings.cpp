@@ -19,9 +19,7 @@ bool isLeft(KeyCode key) { return key == keycode::Left || key == keycode::Pointe
 bool isRight(KeyCode key) {
     return key == keycode::Right || key == keycode::PointerRight || key == keycode::RightButton;
 }
-bool endsScreen(KeyCode key) {
-    return key == keycode::Enter || key == keycode::Esc || key == keycode::LeftButton;
-}
+bool endsScreen(KeyCode key) { return key == keycode::Enter || key == keycode::Esc || key == keycode::LeftButton; }
 
 // A row of digits lowest..highest with a frame around the selected one,
 // moved by the arrows; the key that ended it, and the selection in `selected`.
@@ -34,7 +32,8 @@ struct DigitRow {
 
 KeyCode chooseDigit(const DigitRow& row, int& selected) {
     for (int d = row.lowest; d <= row.highest; ++d)
-        printAt(row.firstColumn + row.step * d, 13, colour::Black, colour::LightGrey, std::string(1, static_cast<char>('0' + d)));
+        printAt(row.firstColumn + row.step * d, 13, colour::Black, colour::LightGrey,
+                std::string(1, static_cast<char>('0' + d)));
     for (;;) {
         const int x = row.firstColumn + row.step * selected - 1;
         drawBorder(x, 12, x + 2, 14, colour::White, colour::Red, frame::Single);
@@ -101,9 +100,9 @@ void setPlayerTypes() {
             printAt(x, 12, colour::Black, colour::LightGrey, " MAN  ");
             printAt(x, 14, colour::Black, colour::LightGrey, " NONE ");
             switch (pendingType(t.seats[static_cast<size_t>(k)])) {
-                case PlayerType::Auto: printAt(x, 10, colour::White, colour::Blue, " AUTO "); break;
-                case PlayerType::Man: printAt(x, 12, colour::White, colour::Blue, "  MAN "); break;
-                case PlayerType::None: printAt(x, 14, colour::White, colour::Blue, " NONE "); break;
+            case PlayerType::Auto: printAt(x, 10, colour::White, colour::Blue, " AUTO "); break;
+            case PlayerType::Man: printAt(x, 12, colour::White, colour::Blue, "  MAN "); break;
+            case PlayerType::None: printAt(x, 14, colour::White, colour::Blue, " NONE "); break;
             }
         }
         printCentred(16, colour::White, colour::Blue, " Enter - Save Changes ");

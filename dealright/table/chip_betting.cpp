@@ -69,13 +69,12 @@ void drawBettingScreen() {
         const int c = seatOffset(s);
         highlightSquare(s, false);
         drawBorder(c + 6, 4, c + 21, 10, colour::Black, colour::Green, frame::Single);
-        if (seat.automatic)
-            printAt(c + 10, 10, colour::Black, colour::Green, "AUTOMATIC");
-        else
-            printAt(c + 11, 10, colour::Black, colour::Green, "MANUAL");
+        if (seat.automatic) printAt(c + 10, 10, colour::Black, colour::Green, "AUTOMATIC");
+        else printAt(c + 11, 10, colour::Black, colour::Green, "MANUAL");
         drawSeatChips(s);
     }
-    if (allAutomatic) printCentred(24, colour::White, colour::Cyan, " All Players on Automatic - Set Player Types from Menu (F10) ");
+    if (allAutomatic)
+        printCentred(24, colour::White, colour::Cyan, " All Players on Automatic - Set Player Types from Menu (F10) ");
 }
 
 void manualBet(int seat) {
@@ -119,10 +118,8 @@ void manualBet(int seat) {
                     select(white);
                 }
             } else {
-                if (s.stacks[white] > 0 && s.betStacks[white] < maxSquareChips)
-                    key = keycode::Up;
-                else
-                    select(blue);
+                if (s.stacks[white] > 0 && s.betStacks[white] < maxSquareChips) key = keycode::Up;
+                else select(blue);
             }
         }
 

@@ -52,54 +52,54 @@ void settleDeal() {
         if (r.splitTotal == 0) {
             if (r.outcome != Outcome::Busted) write(x + 2, totalRow, intToText(r.total));
             switch (r.outcome) {
-                case Outcome::Natural:
-                case Outcome::Win:
-                    write(x, resultRow, " WIN ");
-                    write(x - 2, amountRow, amountText(r.paid, 9));
-                    break;
-                case Outcome::Draw:
-                    write(x, resultRow, " DRAW ");
-                    write(x - 2, amountRow, amountText(bet, 9));
-                    break;
-                case Outcome::Lose:
-                    write(x - 1, resultRow, " LOSE ");
-                    write(x - 3, amountRow, std::string(10, ' '));
-                    break;
-                case Outcome::Busted: break;
+            case Outcome::Natural:
+            case Outcome::Win:
+                write(x, resultRow, " WIN ");
+                write(x - 2, amountRow, amountText(r.paid, 9));
+                break;
+            case Outcome::Draw:
+                write(x, resultRow, " DRAW ");
+                write(x - 2, amountRow, amountText(bet, 9));
+                break;
+            case Outcome::Lose:
+                write(x - 1, resultRow, " LOSE ");
+                write(x - 3, amountRow, std::string(10, ' '));
+                break;
+            case Outcome::Busted: break;
             }
             continue;
         }
         // A split: the right hand, then the left.
         if (r.outcome != Outcome::Busted) write(x + 4, totalRow, intToText(r.total));
         switch (r.outcome) {
-            case Outcome::Draw:
-                write(x + 1, resultRow, " DRAW ");
-                write(x + 1, amountRow, amountText(bet, 7));
-                break;
-            case Outcome::Win:
-            case Outcome::Natural:
-                write(x + 2, resultRow, " WIN ");
-                write(x + 1, amountRow, amountText(r.paid, 7));
-                break;
-            case Outcome::Lose:
-                write(x + 1, amountRow, std::string(7, ' '));
-                write(x + 1, resultRow, " LOSE ");
-                break;
-            case Outcome::Busted: break;
+        case Outcome::Draw:
+            write(x + 1, resultRow, " DRAW ");
+            write(x + 1, amountRow, amountText(bet, 7));
+            break;
+        case Outcome::Win:
+        case Outcome::Natural:
+            write(x + 2, resultRow, " WIN ");
+            write(x + 1, amountRow, amountText(r.paid, 7));
+            break;
+        case Outcome::Lose:
+            write(x + 1, amountRow, std::string(7, ' '));
+            write(x + 1, resultRow, " LOSE ");
+            break;
+        case Outcome::Busted: break;
         }
         if (r.splitOutcome != Outcome::Busted) write(x - 6, totalRow, intToText(r.splitTotal));
         switch (r.splitOutcome) {
-            case Outcome::Draw: write(x - 9, resultRow, "A DRAW "); break;
-            case Outcome::Win:
-            case Outcome::Natural:
-                write(x - 8, resultRow, " WIN ");
-                write(x - 9, amountRow, amountText(r.splitPaid, 7));
-                break;
-            case Outcome::Lose:
-                write(x - 9, amountRow, std::string(7, ' '));
-                write(x - 9, resultRow, " LOSE ");
-                break;
-            case Outcome::Busted: break;
+        case Outcome::Draw: write(x - 9, resultRow, "A DRAW "); break;
+        case Outcome::Win:
+        case Outcome::Natural:
+            write(x - 8, resultRow, " WIN ");
+            write(x - 9, amountRow, amountText(r.splitPaid, 7));
+            break;
+        case Outcome::Lose:
+            write(x - 9, amountRow, std::string(7, ' '));
+            write(x - 9, resultRow, " LOSE ");
+            break;
+        case Outcome::Busted: break;
         }
     }
 }

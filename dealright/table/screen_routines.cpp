@@ -26,9 +26,8 @@ struct KeyLine {
 };
 
 // Arrows are CP437 24 25 26 27.
-constexpr KeyLine betKeys{
-    "F10=Menu F5=Max Bet F1=Help H=Hint \x18\x19=Add/Remove Chip \x1a\x1b=Stack Enter=Bet O.K.",
-    {"F10", "F5", "F1", "H", "\x18\x19", "\x1a\x1b", "Enter"}};
+constexpr KeyLine betKeys{"F10=Menu F5=Max Bet F1=Help H=Hint \x18\x19=Add/Remove Chip \x1a\x1b=Stack Enter=Bet O.K.",
+                          {"F10", "F5", "F1", "H", "\x18\x19", "\x1a\x1b", "Enter"}};
 constexpr KeyLine playKeys{"  F10=Menu  F1=Help  Space=HIT  Enter=STAND  D=DOUBLE  P=PAIRS  H=HINT  ",
                            {"F10", "F1", "Space", "Enter", "D", "P", "H"}};
 constexpr KeyLine hitStandKeys{"  F10 = Menu   Space = HIT   Enter = STAND  ", {"F10", "Space", "Enter"}};
@@ -130,8 +129,6 @@ void eraseMarker(int column, int row, int background) {
     }
 }
 
-std::string moneyText(int32_t amount) {
-    return (amount < 0 ? "-$" : "$") + intToText(std::abs(amount)) + ".00";
-}
+std::string moneyText(int32_t amount) { return (amount < 0 ? "-$" : "$") + intToText(std::abs(amount)) + ".00"; }
 
 }  // namespace dealright

@@ -17,25 +17,58 @@ constexpr Pip pip6[] = {{3, 3}, {5, 3}};
 
 // Offsets from the card's corner of every pip of a rank.
 void forEachPip(uint8_t rank, auto&& put) {
-    auto four = [&] { for (Pip p : pip4) put(p); };
-    auto six = [&] { four(); for (Pip p : pip6) put(p); };
+    auto four = [&] {
+        for (Pip p : pip4) put(p);
+    };
+    auto six = [&] {
+        four();
+        for (Pip p : pip6) put(p);
+    };
     switch (rank) {
     case 1: put({4, 3}); break;
-    case 2: put({4, 2}); put({4, 4}); break;
-    case 3: put({4, 1}); put({4, 3}); put({4, 5}); break;
+    case 2:
+        put({4, 2});
+        put({4, 4});
+        break;
+    case 3:
+        put({4, 1});
+        put({4, 3});
+        put({4, 5});
+        break;
     case 4: four(); break;
-    case 5: four(); put({4, 3}); break;
+    case 5:
+        four();
+        put({4, 3});
+        break;
     case 6: six(); break;
-    case 7: six(); put({4, 1}); break;
-    case 8: six(); put({4, 1}); put({4, 5}); break;
-    case 9: six(); put({4, 1}); put({4, 3}); put({4, 5}); break;
-    case 10: six(); put({4, 1}); put({4, 5}); put({4, 2}); put({4, 4}); break;
+    case 7:
+        six();
+        put({4, 1});
+        break;
+    case 8:
+        six();
+        put({4, 1});
+        put({4, 5});
+        break;
+    case 9:
+        six();
+        put({4, 1});
+        put({4, 3});
+        put({4, 5});
+        break;
+    case 10:
+        six();
+        put({4, 1});
+        put({4, 5});
+        put({4, 2});
+        put({4, 4});
+        break;
     default: break;
     }
 }
 
-constexpr std::array<std::string_view, 14> cornerLabels{"  ", " A", " 2", " 3", " 4", " 5", " 6", " 7",
-                                                        " 8", " 9", "10", " J", " Q", " K"};
+constexpr std::array<std::string_view, 14> cornerLabels{"  ", " A", " 2", " 3", " 4", " 5", " 6",
+                                                        " 7", " 8", " 9", "10", " J", " Q", " K"};
 
 const std::string cardTop = "\xDA" + std::string(7, '\xC4') + "\xBF";
 const std::string cardSide = "\xB3" + std::string(7, ' ') + "\xB3";

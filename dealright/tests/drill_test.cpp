@@ -1,7 +1,7 @@
 // The drill: the choice of hands as a rule over a shoe, and drilled games
 // through the real program, with the shoe followed card by card.
-#include "dealright/program.hpp"
 #include "dealright/rules/drill.hpp"
+#include "dealright/program.hpp"
 #include "dealright/rules/rules.hpp"
 #include "dealright/table/table.hpp"
 #include "pc/headless/headless.hpp"
@@ -27,12 +27,11 @@ bool handOfKind(uint8_t first, uint8_t second, uint8_t up, DrillKind kind) {
     const int a = pointValue(first), b = pointValue(second);
     const bool pair = first == second, ace = first == 1 || second == 1;
     switch (kind) {
-        case DrillKind::Hard: return !pair && !ace && a + b >= 12 && a + b <= 16;
-        case DrillKind::Soft: return !pair && ace && a + b >= 3 && a + b <= 10;
-        case DrillKind::Pairs: return pair;
-        case DrillKind::Doubles:
-            return optimumPlay(a + b, ace, pair ? first : 0, up, true, true).play == Play::Double;
-        case DrillKind::All: break;
+    case DrillKind::Hard: return !pair && !ace && a + b >= 12 && a + b <= 16;
+    case DrillKind::Soft: return !pair && ace && a + b >= 3 && a + b <= 10;
+    case DrillKind::Pairs: return pair;
+    case DrillKind::Doubles: return optimumPlay(a + b, ace, pair ? first : 0, up, true, true).play == Play::Double;
+    case DrillKind::All: break;
     }
     for (int k = 0; k < handKinds; ++k)
         if (handOfKind(first, second, up, static_cast<DrillKind>(k))) return true;
@@ -142,9 +141,7 @@ TEST(Drill, SeatsShareOneUpCardAndEveryCardOnce) {
     // its kind against the up card placed, and the exchanges only move cards
     // around.
     std::mt19937 generator(7);
-    const RandomSource random = [&](int highest) {
-        return std::uniform_int_distribution<int>(0, highest)(generator);
-    };
+    const RandomSource random = [&](int highest) { return std::uniform_int_distribution<int>(0, highest)(generator); };
     for (int round = 0; round < 400; ++round) {
         const auto kind = static_cast<DrillKind>(round % (handKinds + 1));
         table().house.dealerHitsSoft17 = round % 3 == 0;
@@ -317,13 +314,13 @@ void playSeat4() {
         }
         const Play play = hand.twoCards && t.handSlot % 4 == 0 ? Play::Stand : optimumFor(4).play;
         switch (play) {
-            case Play::Stand: hk::key(pc::key::Enter); return;
-            case Play::Double: hk::key(pc::key::forChar('d')); return;
-            case Play::Hit: hk::key(pc::key::Space); break;
-            case Play::Split:
-                hk::key(pc::key::forChar('p'));
-                w.splitHand = hand.firstCard.rank == 1 ? 3 : 1;  // split aces take no keys
-                break;
+        case Play::Stand: hk::key(pc::key::Enter); return;
+        case Play::Double: hk::key(pc::key::forChar('d')); return;
+        case Play::Hit: hk::key(pc::key::Space); break;
+        case Play::Split:
+            hk::key(pc::key::forChar('p'));
+            w.splitHand = hand.firstCard.rank == 1 ? 3 : 1;  // split aces take no keys
+            break;
         }
         next();
         return;
@@ -479,7 +476,8 @@ TEST(DrillGame, ThousandDrilledHandsAllOfTheKind) {
         EXPECT_GT(game.w.shoesFinished, 20);
         EXPECT_GT(game.w.mostComingBack, 0u) << "every fourth hand stands, right or wrong";
         for (int k = 0; k < handKinds; ++k)
-            EXPECT_EQ(drillRecord().tallies[k].hands > 0, row.kind == DrillKind::All || k == static_cast<int>(row.kind));
+            EXPECT_EQ(drillRecord().tallies[k].hands > 0,
+                      row.kind == DrillKind::All || k == static_cast<int>(row.kind));
     }
 }
 

@@ -1,8 +1,8 @@
 // Whole games through the real program with a stacked shoe: what the screen
 // shows after bets, hits, stands, a double, a split and the menu mid-turn.
-#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
+#include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
@@ -31,10 +31,9 @@ int16_t card(int rank, int suit) { return static_cast<int16_t>((suit - 3) * 13 +
 uint16_t letter(char c) { return pc::key::forChar(static_cast<uint8_t>(c)); }
 
 // Seats 1-3 (automatic) stand on 18, 19 and 17; the dealer shows ten and seven.
-std::vector<int16_t> deckWithSeat4(int first, int firstSuit, int second, int secondSuit,
-                                   std::vector<int16_t> after) {
-    std::vector<int16_t> deck{card(10, spades), card(10, clubs), card(13, clubs), card(first, firstSuit),
-                              card(8, spades),  card(9, clubs),  card(7, clubs),  card(second, secondSuit),
+std::vector<int16_t> deckWithSeat4(int first, int firstSuit, int second, int secondSuit, std::vector<int16_t> after) {
+    std::vector<int16_t> deck{card(10, spades),   card(10, clubs),  card(13, clubs), card(first, firstSuit),
+                              card(8, spades),    card(9, clubs),   card(7, clubs),  card(second, secondSuit),
                               card(10, diamonds), card(7, diamonds)};
     deck.insert(deck.end(), after.begin(), after.end());
     return deck;
@@ -51,10 +50,8 @@ hk::RunResult play(std::vector<int16_t> deck, std::vector<uint16_t> gameKeys, ui
     stackShoe(std::move(deck));
     hk::keys({Enter, Enter});
     for (uint16_t k : gameKeys) {
-        if (k == settle)
-            hk::wait(60000);
-        else
-            hk::key(k);
+        if (k == settle) hk::wait(60000);
+        else hk::key(k);
     }
     return hk::run([] { runProgram(); });
 }
@@ -180,9 +177,9 @@ TEST(Game, F5BetsTheMaximumAndTheDoubleTakesOneCard) {
 }
 
 TEST(Game, SplitPlaysTwoHands) {
-    auto r = play(deckWithSeat4(8, hearts, 8, diamonds,
-                                {card(3, hearts), card(2, clubs), card(10, hearts), card(9, spades)}),
-                  {Up, Enter, settle, letter('p'), settle, Space, settle, Enter, settle, Space, settle, Enter}, 1000);
+    auto r = play(
+        deckWithSeat4(8, hearts, 8, diamonds, {card(3, hearts), card(2, clubs), card(10, hearts), card(9, spades)}),
+        {Up, Enter, settle, letter('p'), settle, Space, settle, Enter, settle, Space, settle, Enter}, 1000);
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     EXPECT_EQ(historyChips(4, 1), 300 - 20 + 40) << "both hands beat 17";
     EXPECT_EQ(historyCards(4, 1), "8\x03 8\x04 ") << "split cards stay out of the history";
@@ -206,8 +203,8 @@ TEST(Game, PAfterDoublingMessageSplits) {
 }
 
 TEST(Game, DealerNaturalSkipsTheTurns) {
-    const std::vector<int16_t> deck{card(10, spades), card(10, clubs), card(13, clubs), card(1, hearts),
-                                    card(8, spades),  card(9, clubs),  card(7, clubs),  card(13, hearts),
+    const std::vector<int16_t> deck{card(10, spades),   card(10, clubs), card(13, clubs), card(1, hearts),
+                                    card(8, spades),    card(9, clubs),  card(7, clubs),  card(13, hearts),
                                     card(10, diamonds), card(1, spades)};
     auto shown = play(deck, {Up, Enter}, 1000);
     ASSERT_TRUE(shown.scriptRanDry) << shown.failure;
@@ -225,10 +222,10 @@ TEST(Game, DealerNaturalSkipsTheTurns) {
 
 // Every seat holds a hard 16 against the dealer's 7 and draws a ten.
 TEST(Game, TheDealerPlaysUnlessEverySeatBusted) {
-    const std::vector<int16_t> allBust{card(10, spades), card(10, clubs), card(13, clubs), card(10, hearts),
-                                       card(6, spades),  card(6, clubs),  card(6, diamonds), card(6, hearts),
-                                       card(10, diamonds), card(7, diamonds), card(11, spades), card(12, clubs),
-                                       card(13, spades), card(11, hearts)};
+    const std::vector<int16_t> allBust{card(10, spades),   card(10, clubs),   card(13, clubs),   card(10, hearts),
+                                       card(6, spades),    card(6, clubs),    card(6, diamonds), card(6, hearts),
+                                       card(10, diamonds), card(7, diamonds), card(11, spades),  card(12, clubs),
+                                       card(13, spades),   card(11, hearts)};
     auto busted = play(allBust, {Up, Enter, settle, Space}, 1000);
     ASSERT_TRUE(busted.scriptRanDry) << busted.failure;
     for (int s = 1; s <= 4; ++s) EXPECT_EQ(table().busted[s], 1) << s;
@@ -239,9 +236,8 @@ TEST(Game, TheDealerPlaysUnlessEverySeatBusted) {
     // Seat 1 made NONE before the game: three seats bust, and the dealer still plays.
     hk::install();
     hk::setIdleLimit(1000);
-    stackShoe({card(10, clubs), card(13, clubs), card(10, hearts), card(6, clubs), card(6, diamonds),
-               card(6, hearts), card(10, diamonds), card(7, diamonds), card(12, clubs), card(13, spades),
-               card(11, hearts)});
+    stackShoe({card(10, clubs), card(13, clubs), card(10, hearts), card(6, clubs), card(6, diamonds), card(6, hearts),
+               card(10, diamonds), card(7, diamonds), card(12, clubs), card(13, spades), card(11, hearts)});
     hk::keys({Enter, letter('4'), Up, Enter, letter('7'), Up, Enter});
     hk::wait(60000);
     hk::key(Space);
@@ -300,12 +296,12 @@ TEST(Game, HintsForAPairThenTheTotal) {
 // Two deals against a dealer's 2. Seats 1-3 stand on 18, 19 and 17 both
 // times; seat 4 has hard 12 (10, 2), then hard 17 (J, 7) and draws a 3.
 const std::vector<int16_t> coachDeck{
-    card(10, spades), card(10, clubs), card(13, clubs), card(10, hearts),  // first cards
-    card(8, spades), card(9, clubs), card(7, clubs), card(2, clubs),       // second cards
-    card(10, diamonds), card(2, hearts), card(5, diamonds),                // dealer: 12, draws 5
-    card(11, spades), card(12, spades), card(13, spades), card(11, hearts),
-    card(8, hearts), card(9, hearts), card(7, hearts), card(7, spades),
-    card(12, hearts), card(2, spades), card(3, diamonds), card(6, diamonds),  // dealer 12; seat 4's 3; dealer's 6
+    card(10, spades),   card(10, clubs),  card(13, clubs),   card(10, hearts),  // first cards
+    card(8, spades),    card(9, clubs),   card(7, clubs),    card(2, clubs),    // second cards
+    card(10, diamonds), card(2, hearts),  card(5, diamonds),                    // dealer: 12, draws 5
+    card(11, spades),   card(12, spades), card(13, spades),  card(11, hearts),
+    card(8, hearts),    card(9, hearts),  card(7, hearts),   card(7, spades),
+    card(12, hearts),   card(2, spades),  card(3, diamonds), card(6, diamonds),  // dealer 12; seat 4's 3; dealer's 6
 };
 
 struct Coaching {
@@ -447,7 +443,10 @@ TEST(ManualBet, ChipsMoveByKeysAndByTheFill) {
         {"five blues", 300, {Up, Up, Up, Up, Up, Enter}, 50},
         {"a sixth blue is refused", 300, {Up, Up, Up, Up, Up, Up, Enter}, 50},
         {"reds", 300, {pc::key::Left, Up, Up, Enter}, 10},
-        {"whites become a red on the square", 300, {pc::key::Left, pc::key::Left, Up, Up, Up, Up, Up, Up, Up, Enter}, 7},
+        {"whites become a red on the square",
+         300,
+         {pc::key::Left, pc::key::Left, Up, Up, Up, Up, Up, Up, Up, Enter},
+         7},
         {"F5 with plenty", 300, {F5}, 80},
         {"F5 with 37", 37, {F5}, 37},
         {"F5 with 12", 12, {F5}, 12},

@@ -77,7 +77,11 @@ TEST(Rows24, InstructionPages) {
     for (size_t page = 0; page < std::size(pages); ++page) {
         pc::testing::expectAllTextAt24(
             DEALRIGHT_GOLDEN_DIR, "instructions_" + std::to_string(page + 1) + "_24.txt",
-            [&] { prepareShell([&] { for (const uint16_t k : pages[page]) hl::key(k); }); },
+            [&] {
+                prepareShell([&] {
+                    for (const uint16_t k : pages[page]) hl::key(k);
+                });
+            },
             [] {
                 showInstructions();
                 pc::exitProgram(0);

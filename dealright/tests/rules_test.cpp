@@ -33,14 +33,25 @@ struct ChartRow {
 };
 constexpr ChartRow drawingChart[] = {
     // hard totals, no ace
-    {4, false, "DDDDDDDDDD"},  {8, false, "DDDDDDDDDD"},  {11, false, "DDDDDDDDDD"},
-    {12, false, "DDDSSSDDDD"}, {13, false, "DSSSSSDDDD"}, {16, false, "DSSSSSDDDD"},
-    {17, false, "SSSSSSSSSS"}, {21, false, "SSSSSSSSSS"}, {22, false, "SSSSSSSSSS"},
+    {4, false, "DDDDDDDDDD"},
+    {8, false, "DDDDDDDDDD"},
+    {11, false, "DDDDDDDDDD"},
+    {12, false, "DDDSSSDDDD"},
+    {13, false, "DSSSSSDDDD"},
+    {16, false, "DSSSSSDDDD"},
+    {17, false, "SSSSSSSSSS"},
+    {21, false, "SSSSSSSSSS"},
+    {22, false, "SSSSSSSSSS"},
     // an ace counted as 11: soft 12 .. soft 21
-    {2, true, "DDDDDDDDDD"},   {7, true, "DDDDDDDDDD"},   {8, true, "SSDDDDSSDD"},
-    {9, true, "SSSSSSSSSS"},   {11, true, "SSSSSSSSSS"},
+    {2, true, "DDDDDDDDDD"},
+    {7, true, "DDDDDDDDDD"},
+    {8, true, "SSDDDDSSDD"},
+    {9, true, "SSSSSSSSSS"},
+    {11, true, "SSSSSSSSSS"},
     // aces that must count as 1 are hard
-    {12, true, "DDDSSSDDDD"},  {16, true, "DSSSSSDDDD"},  {17, true, "SSSSSSSSSS"},
+    {12, true, "DDDSSSDDDD"},
+    {16, true, "DSSSSSDDDD"},
+    {17, true, "SSSSSSSSSS"},
 };
 
 TEST(AutomaticDraws, FollowChartForEveryTotalUpCard) {
@@ -188,8 +199,8 @@ TEST_F(Rules, SettlementPaysEveryKindOfHand) {
 struct DealerCase {
     const char* name;
     std::vector<int16_t> cards;
-    int drawn;        // cards he takes
-    int totalAfter;   // aces as 1
+    int drawn;         // cards he takes
+    int totalAfter;    // aces as 1
     const char* text;  // his history text
 };
 
@@ -201,7 +212,10 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
         {"ace, two, three draws to soft 17", {0, 1, 2, 26, 9}, 2, 7, "A\x03 2\x03 3\x03 A\x04 "},
         {"soft 16 draws a ten, then an ace to a hard 17", {4, 0, 9, 26, 2}, 2, 17, "5\x03 A\x03 10\x03 A\x04"},
         {"hard 16 draws and busts", {9, 5, 22}, 1, 26, "10\x03 6\x03 10\x03 "},
-        {"six cards drawn, the sixth over the hole card", {1, 14, 27, 40, 53, 66, 79, 2}, 6, 17,
+        {"six cards drawn, the sixth over the hole card",
+         {1, 14, 27, 40, 53, 66, 79, 2},
+         6,
+         17,
          "2\x03 2\x03 2\x04 2\x04 "},
     };
     for (const DealerCase& c : cases) {
@@ -230,7 +244,7 @@ TEST_F(Rules, DealerDrawsTo16AndStandsOnEvery17) {
         const int columns[] = {50, 60, 70, 5, 15, 25, 35};
         for (int i = 0; i < 7; ++i)
             EXPECT_EQ(hk::textAt(columns[i] - 1, 1, 1) == "┌", i < c.drawn) << c.name << ", card " << i + 1 << "\n"
-                                                                          << hk::screenText();
+                                                                            << hk::screenText();
     }
 }
 
@@ -285,7 +299,8 @@ constexpr CoachRow coachTable[] = {
 TEST(Coach, OptimumPlayForEveryHandAndUpCard) {
     for (const CoachRow& row : coachTable) {
         for (uint8_t up = 1; up <= 10; ++up) {
-            const Advice advice = optimumPlay(row.total, row.hasAce, row.pairRank, up, row.doubleAllowed, row.splitAllowed);
+            const Advice advice =
+                optimumPlay(row.total, row.hasAce, row.pairRank, up, row.doubleAllowed, row.splitAllowed);
             const char expected = row.plays[up - 1];
             const char got = "HSDP"[static_cast<int>(advice.play)];
             EXPECT_EQ(got, expected) << row.hand << " against " << int{up};
@@ -303,10 +318,14 @@ TEST(Coach, SituationsNameTheHandAndTheUpCard) {
         const char* situation;
     };
     const std::vector<Case> cases{
-        {13, false, 0, 6, false, "hard 13 against a 6"}, {7, true, 0, 1, false, "soft 17 against an ace"},
-        {16, false, 8, 13, true, "pair of 8s against a ten-card"}, {2, true, 1, 8, true, "pair of aces against an 8"},
-        {12, false, 0, 10, false, "hard 12 against a ten-card"}, {12, false, 0, 12, false, "hard 12 against a ten-card"},
-        {20, false, 12, 2, true, "pair of 10s against a 2"}, {16, false, 8, 9, false, "hard 16 against a 9"},
+        {13, false, 0, 6, false, "hard 13 against a 6"},
+        {7, true, 0, 1, false, "soft 17 against an ace"},
+        {16, false, 8, 13, true, "pair of 8s against a ten-card"},
+        {2, true, 1, 8, true, "pair of aces against an 8"},
+        {12, false, 0, 10, false, "hard 12 against a ten-card"},
+        {12, false, 0, 12, false, "hard 12 against a ten-card"},
+        {20, false, 12, 2, true, "pair of 10s against a 2"},
+        {16, false, 8, 9, false, "hard 16 against a 9"},
         {12, true, 0, 4, false, "hard 12 against a 4"},
     };
     for (const Case& c : cases)
@@ -389,10 +408,10 @@ TEST(Hand, TheDealerDrawsTo16AndStandsOnEvery17) {
         bool hasAce;
         bool draws;
     };
-    for (const Case c : {Case{2, false, true}, Case{16, false, true}, Case{17, false, false}, Case{21, false, false},
-                         Case{6, true, true} /* soft 16 */, Case{7, true, false} /* soft 17 */,
-                         Case{11, true, false} /* soft 21 */, Case{12, true, true} /* hard 12 with an ace */,
-                         Case{16, true, true}, Case{17, true, false}})
+    for (const Case c :
+         {Case{2, false, true}, Case{16, false, true}, Case{17, false, false}, Case{21, false, false},
+          Case{6, true, true} /* soft 16 */, Case{7, true, false} /* soft 17 */, Case{11, true, false} /* soft 21 */,
+          Case{12, true, true} /* hard 12 with an ace */, Case{16, true, true}, Case{17, true, false}})
         EXPECT_EQ(dealerDraws(c.total, c.hasAce), c.draws) << c.total << (c.hasAce ? " with an ace" : "");
 }
 
@@ -418,7 +437,7 @@ TEST(AutomaticBet, TensFivesOnesNeverBelowADrawnBet) {
         AutomaticBet bet;
     };
     const std::vector<Case> cases{
-        {300, 0, 37, {30, 5, 2}}, {300, 0, 10, {10, 0, 0}}, {12, 0, 37, {10, 0, 2}},
+        {300, 0, 37, {30, 5, 2}},   {300, 0, 10, {10, 0, 0}},   {12, 0, 37, {10, 0, 2}},
         {300, 65, 20, {50, 15, 0}}, {300, 80, 10, {50, 25, 5}}, {4, 0, 39, {0, 0, 4}},
     };
     for (const Case& c : cases) {
@@ -437,9 +456,8 @@ TEST(ChipStacks, RebuildLeavesNoSmallerColourEmpty) {
         std::array<int, 3> betStacks;  // white, red, blue
     };
     const std::vector<Case> cases{
-        {300, 0, {5, 1, 9, 2}, {0, 0, 0}},  {0, 80, {0, 0, 0, 0}, {5, 5, 5}},
-        {12, 37, {2, 2, 0, 0}, {2, 1, 3}},  {100, 5, {5, 1, 9, 0}, {0, 1, 0}},
-        {7, 95, {2, 1, 0, 0}, {20, 5, 5}},  {805, 0, {5, 2, 9, 7}, {0, 0, 0}},
+        {300, 0, {5, 1, 9, 2}, {0, 0, 0}},  {0, 80, {0, 0, 0, 0}, {5, 5, 5}},  {12, 37, {2, 2, 0, 0}, {2, 1, 3}},
+        {100, 5, {5, 1, 9, 0}, {0, 1, 0}},  {7, 95, {2, 1, 0, 0}, {20, 5, 5}}, {805, 0, {5, 2, 9, 7}, {0, 0, 0}},
         {210, 0, {5, 1, 10, 1}, {0, 0, 0}}, {5, 0, {5, 0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -449,7 +467,8 @@ TEST(ChipStacks, RebuildLeavesNoSmallerColourEmpty) {
         seat.bet = static_cast<int16_t>(c.bet);
         rebuildStacks(1);
         for (int k = white; k <= brown; ++k) EXPECT_EQ(seat.stacks[k], c.stacks[k - 1]) << c.chips << " colour " << k;
-        for (int k = white; k <= blue; ++k) EXPECT_EQ(seat.betStacks[k], c.betStacks[k - 1]) << c.bet << " colour " << k;
+        for (int k = white; k <= blue; ++k)
+            EXPECT_EQ(seat.betStacks[k], c.betStacks[k - 1]) << c.bet << " colour " << k;
         EXPECT_EQ(seat.betStacks[brown], 0);
         EXPECT_EQ(stacksValue(seat.stacks), c.chips);
         EXPECT_EQ(stacksValue(seat.betStacks), c.bet);
@@ -552,8 +571,8 @@ TEST(Shoe, CardNumbersToRankAndSuit) {
         uint8_t rank, suit;
     };
     const std::vector<Case> cases{
-        {0, 1, 1, 3},  {51, 1, 13, 6}, {12, 1, 13, 3}, {13, 1, 1, 4},  {26, 1, 1, 5},  {39, 1, 1, 6},
-        {25, 2, 13, 3}, {26, 2, 1, 4}, {52, 2, 1, 5},  {78, 2, 1, 6},  {103, 2, 13, 6}, {311, 6, 13, 6},
+        {0, 1, 1, 3},   {51, 1, 13, 6}, {12, 1, 13, 3}, {13, 1, 1, 4}, {26, 1, 1, 5},   {39, 1, 1, 6},
+        {25, 2, 13, 3}, {26, 2, 1, 4},  {52, 2, 1, 5},  {78, 2, 1, 6}, {103, 2, 13, 6}, {311, 6, 13, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cardRank(c.number), c.rank) << c.number;
@@ -774,7 +793,8 @@ TEST(History, RollsAfterAHundredHands) {
         EXPECT_EQ(t.firstHandNumber, expectedFirst) << hands;
         EXPECT_EQ(t.handSlot, hands < 100 ? hands + 1 : 100) << hands;
         for (int slot = 1; slot < t.handSlot; ++slot) {
-            EXPECT_EQ(historyCards(0, slot), keptCardsText(marked(t.firstHandNumber + slot - 1))) << hands << " slot " << slot;
+            EXPECT_EQ(historyCards(0, slot), keptCardsText(marked(t.firstHandNumber + slot - 1)))
+                << hands << " slot " << slot;
             EXPECT_EQ(historyChips(1, slot), t.firstHandNumber + slot - 1);
         }
     }

@@ -1,9 +1,9 @@
 // The shell's screens on the headless PC: the main menu and its quit
 // question, the title box, the settings screens, the bank, the review and
 // the help pages.
-#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
+#include "dealright/table/table.hpp"
 
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
@@ -92,7 +92,12 @@ TEST_F(Screens, EnterPlaysAtOnceAndLeavesTheScreenAsItWas) {
 
 TEST_F(Screens, MenuTopicsNavigate) {
     // shown: a text of the screen the keys lead to, at its column and row.
-    struct Case { std::vector<uint16_t> keys; const char* highlightedTopic; const char* shown; int column, row; };
+    struct Case {
+        std::vector<uint16_t> keys;
+        const char* highlightedTopic;
+        const char* shown;
+        int column, row;
+    };
     const std::vector<Case> cases{
         {{ch('3'), Esc}, "3 Playing Speed", nullptr, 0, 0},
         {{ch('3')}, nullptr, " Set Playing Speed ", 31, 10},
@@ -138,7 +143,10 @@ TEST_F(Screens, MenuHelpClosesAndTheMenuIsExactlyAsBefore) {
 }
 
 TEST_F(Screens, TheQuitQuestion) {
-    struct Case { std::vector<uint16_t> keys; bool quits; };
+    struct Case {
+        std::vector<uint16_t> keys;
+        bool quits;
+    };
     const std::vector<Case> cases{
         {{ch('9'), ch('y')}, true},
         {{ch('9'), ch('Y')}, true},
@@ -170,7 +178,10 @@ TEST_F(Screens, QuitQuestionTimesOutAfter12s) {
 }
 
 TEST_F(Screens, TheTitleBoxWaitsSixTimesTheSpeedInSeconds) {
-    struct Case { uint8_t speed; uint32_t waited_ms; };
+    struct Case {
+        uint8_t speed;
+        uint32_t waited_ms;
+    };
     for (const Case c : {Case{3, 18000}, Case{9, 54000}, Case{1, 6000}}) {
         SetUp();
         table().playingSpeed = c.speed;
@@ -198,14 +209,14 @@ TEST_F(Screens, TheTitleBoxWaitsSixTimesTheSpeedInSeconds) {
 
 // ------------------------------------------------------------------ settings
 TEST_F(Screens, PlayingSpeedScreen) {
-    struct Case { uint8_t start; std::vector<uint16_t> keys; uint8_t speed; };
+    struct Case {
+        uint8_t start;
+        std::vector<uint16_t> keys;
+        uint8_t speed;
+    };
     const std::vector<Case> cases{
-        {3, {ch('7')}, 7},
-        {1, {Left, Enter}, 9},
-        {9, {Right, Enter}, 1},
-        {3, {Right, Right, Esc}, 3},
-        {3, {ch('0'), Up, Enter}, 3},
-        {5, {Left, Left, Enter}, 3},
+        {3, {ch('7')}, 7},           {1, {Left, Enter}, 9},        {9, {Right, Enter}, 1},
+        {3, {Right, Right, Esc}, 3}, {3, {ch('0'), Up, Enter}, 3}, {5, {Left, Left, Enter}, 3},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -234,12 +245,14 @@ TEST_F(Screens, PlayingSpeedScreen) {
 }
 
 TEST_F(Screens, DeckCountScreen) {
-    struct Case { uint8_t start; std::vector<uint16_t> keys; uint8_t decks; };
+    struct Case {
+        uint8_t start;
+        std::vector<uint16_t> keys;
+        uint8_t decks;
+    };
     const std::vector<Case> cases{
-        {1, {ch('4')}, 4},
-        {1, {ch('7'), ch('8'), ch('9'), ch('0'), Enter}, 1},
-        {1, {Left, Enter}, 6},
-        {6, {Right, Enter}, 1},
+        {1, {ch('4')}, 4},     {1, {ch('7'), ch('8'), ch('9'), ch('0'), Enter}, 1},
+        {1, {Left, Enter}, 6}, {6, {Right, Enter}, 1},
         {2, {Right, Esc}, 2},
     };
     for (const Case& c : cases) {
@@ -254,7 +267,10 @@ TEST_F(Screens, DeckCountScreen) {
 }
 
 TEST_F(Screens, DeckCountReshufflesOnceTheGameRuns) {
-    struct Case { std::vector<uint16_t> keys; int16_t lastIndex; };
+    struct Case {
+        std::vector<uint16_t> keys;
+        int16_t lastIndex;
+    };
     for (const Case& c : {Case{{Enter}, 51}, Case{{ch('2')}, 103}, Case{{Right, Esc}, 0}}) {
         SetUp();
         screenFlags().gameRunning = true;
@@ -280,9 +296,9 @@ TEST_F(Screens, PlayerTypesScreen) {
         {{T::Auto, T::Auto, T::Auto, T::Man}, {Up, Enter}, {T::None, T::Auto, T::Auto, T::Man}},
         {{T::Auto, T::Auto, T::Auto, T::Man}, {Down, Down, Down, Enter}, {T::Auto, T::Auto, T::Auto, T::Man}},
         {{T::Auto, T::Auto, T::Auto, T::Man}, {Right, Down, Enter}, {T::Auto, T::Auto, T::Auto, T::None}},
-        {{T::Auto, T::Auto, T::Auto, T::Man}, {Left, Left, Left, Left, Up, Enter},
-         {T::None, T::Auto, T::Auto, T::Man}},
-        {{T::Auto, T::Auto, T::Auto, T::Man}, {Left, Down, Left, Up, Left, Down, Esc},
+        {{T::Auto, T::Auto, T::Auto, T::Man}, {Left, Left, Left, Left, Up, Enter}, {T::None, T::Auto, T::Auto, T::Man}},
+        {{T::Auto, T::Auto, T::Auto, T::Man},
+         {Left, Down, Left, Up, Left, Down, Esc},
          {T::Auto, T::Auto, T::Auto, T::Man}},
     };
     for (const Case& c : cases) {
@@ -441,7 +457,10 @@ void setHistory(int finished, int firstHand) {
 }
 
 TEST_F(Screens, ReviewBarsScaleToTheLargest) {
-    struct Case { std::vector<int16_t> counts; std::vector<int> bars; };
+    struct Case {
+        std::vector<int16_t> counts;
+        std::vector<int> bars;
+    };
     const std::vector<Case> cases{
         {{300, 150, 0}, {40, 20, 0}},
         {{135, 27}, {40, 8}},
@@ -469,7 +488,13 @@ TEST_F(Screens, ReviewBarsScaleToTheLargest) {
 }
 
 TEST_F(Screens, ReviewListsAndScrollsTheFinishedHands) {
-    struct Case { int finished; int firstHand; std::vector<uint16_t> keys; const char* top; const char* bottom; };
+    struct Case {
+        int finished;
+        int firstHand;
+        std::vector<uint16_t> keys;
+        const char* top;
+        const char* bottom;
+    };
     const std::vector<Case> cases{
         {30, 1, {}, "8", "30"},
         {30, 1, {Up, Up, Up, Up, Up, Up}, "2", "24"},
@@ -500,7 +525,10 @@ TEST_F(Screens, ReviewListsAndScrollsTheFinishedHands) {
 }
 
 TEST_F(Screens, ReviewHeadingColoursTheSeatShown) {
-    struct Case { std::vector<uint16_t> keys; int seat; };
+    struct Case {
+        std::vector<uint16_t> keys;
+        int seat;
+    };
     for (const Case& c : {Case{{}, 1}, Case{{Left}, 2}, Case{{Right}, 4}, Case{{Left, Left, Left, Left}, 1}}) {
         SetUp();
         setHistory(1, 1);
@@ -558,7 +586,10 @@ TEST_F(Screens, ReviewEndsOnItsKeysAndRestoresTheScreen) {
 
 // ---------------------------------------------------------------------- help
 TEST_F(Screens, InstructionPagesTurnWithinOneToFour) {
-    struct Case { std::vector<uint16_t> keys; const char* heading; };
+    struct Case {
+        std::vector<uint16_t> keys;
+        const char* heading;
+    };
     const std::vector<Case> cases{
         {{}, "INTRODUCTION:"},
         {{PgUp}, "INTRODUCTION:"},
@@ -591,10 +622,9 @@ TEST_F(Screens, InstructionPagesKeepTheirLayout) {
         {{2, "PAYOFF:"}, {8, "DOUBLING:"}, {11, "SPLITTING PAIRS:"}, {16, "HINTS:"}},
         {{2, "CARD COUNTING:"}, {11, "PLAYING SPEED:"}, {14, "REVIEW:"}},
     };
-    const std::vector<const char*> footers{"  Page Dn = MORE  Esc = Menu  ",
-                                           "  Page Dn = MORE   Page Up = PREVIOUS   Esc = MENU  ",
-                                           "  Page Up = PREVIOUS   Page Dn = NEXT  Esc = MENU  ",
-                                           "  Page Up = PREVIOUS   Esc = MENU  "};
+    const std::vector<const char*> footers{
+        "  Page Dn = MORE  Esc = Menu  ", "  Page Dn = MORE   Page Up = PREVIOUS   Esc = MENU  ",
+        "  Page Up = PREVIOUS   Page Dn = NEXT  Esc = MENU  ", "  Page Up = PREVIOUS   Esc = MENU  "};
     for (int page = 1; page <= 4; ++page) {
         showScreen(page);
         for (const auto& [row, heading] : headings[static_cast<size_t>(page - 1)])
@@ -623,21 +653,38 @@ TEST_F(Screens, InstructionsRestoreTheScreenUnder) {
 }
 
 TEST_F(Screens, HelpBoxesPlaceTheirLines) {
-    struct Line { int column; int row; uint8_t attr; const char* text; };
-    struct Case { void (*show)(); std::vector<Line> lines; };
+    struct Line {
+        int column;
+        int row;
+        uint8_t attr;
+        const char* text;
+    };
+    struct Case {
+        void (*show)();
+        std::vector<Line> lines;
+    };
     const std::vector<Case> cases{
         {showMenuHelp,
-         {{29, 4, 0x30, " Select a menu option "}, {15, 9, 0x70, "The choices include:"},
+         {{29, 4, 0x30, " Select a menu option "},
+          {15, 9, 0x70, "The choices include:"},
           {20, 10, 0x70, "1: About - And now, a word from our sponsor."},
           {20, 17, 0x70, "8: Review - A summary of cards delt."}}},
         {showBetHelp,
-         {{20, 6, 0x70, " Chip values are: "}, {15, 7, 0x70, " white = $1 "}, {28, 7, 0x47, " red = $5 "},
-          {39, 7, 0x17, " blue = $10 "}, {52, 7, 0x67, " brown = $100 "}, {20, 9, 0x47, " \u2190\u2192 "},
-          {30, 9, 0x70, "Choose stack of chips to use."}, {20, 11, 0x47, " \u2191\u2193 "},
-          {20, 19, 0x47, " Enter "}, {30, 19, 0x70, "Bet satisfactory, continue."}}},
+         {{20, 6, 0x70, " Chip values are: "},
+          {15, 7, 0x70, " white = $1 "},
+          {28, 7, 0x47, " red = $5 "},
+          {39, 7, 0x17, " blue = $10 "},
+          {52, 7, 0x67, " brown = $100 "},
+          {20, 9, 0x47, " \u2190\u2192 "},
+          {30, 9, 0x70, "Choose stack of chips to use."},
+          {20, 11, 0x47, " \u2191\u2193 "},
+          {20, 19, 0x47, " Enter "},
+          {30, 19, 0x70, "Bet satisfactory, continue."}}},
         {showPlayHelp,
-         {{24, 5, 0x70, " You may take a 'Hit' or 'Stand' "}, {20, 7, 0x47, " Spacebar "},
-          {33, 7, 0x70, "Take another card (Hit)."}, {20, 17, 0x47, " 'P' "}}},
+         {{24, 5, 0x70, " You may take a 'Hit' or 'Stand' "},
+          {20, 7, 0x47, " Spacebar "},
+          {33, 7, 0x70, "Take another card (Hit)."},
+          {20, 17, 0x47, " 'P' "}}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -654,7 +701,11 @@ TEST_F(Screens, HelpBoxesPlaceTheirLines) {
 }
 
 TEST_F(Screens, HelpBoxesTakeTheirKeyWhole) {
-    struct Case { void (*show)(); const char* line; int column, row; };
+    struct Case {
+        void (*show)();
+        const char* line;
+        int column, row;
+    };
     for (const Case c : {Case{showMenuHelp, "9: Quit - When you're finished playing.", 20, 18},
                          Case{showBetHelp, " brown = $100 ", 52, 7},
                          Case{showPlayHelp, "Split Pairs, play each separately.", 33, 17}}) {

@@ -1,8 +1,8 @@
 // The shell's shared routines: the timed message box with its time-outs and
 // the main menu inside it, the key lines and the arrow marker.
-#include "dealright/table/table.hpp"
 #include "dealright/program.hpp"
 #include "dealright/shell/shell.hpp"
+#include "dealright/table/table.hpp"
 
 #include "pc/cp437.hpp"
 #include "pc/headless/headless.hpp"
@@ -45,7 +45,11 @@ protected:
 };
 
 TEST_F(ShellRoutines, MessageBoxColumnsFollowTheLength) {
-    struct Case { size_t length; int x1; int x2; };
+    struct Case {
+        size_t length;
+        int x1;
+        int x2;
+    };
     for (const Case c : {Case{70, 3, 77}, Case{90, 3, 77}, Case{10, 33, 47}, Case{1, 38, 43}}) {
         SetUp();
         hl::setIdleLimit(50);  // stop the run while the box is still up
@@ -70,7 +74,10 @@ TEST_F(ShellRoutines, MessageBoxColumnsFollowTheLength) {
 }
 
 TEST_F(ShellRoutines, MessageBoxTimesOutIn100msSteps) {
-    struct Case { int16_t timeout; uint32_t waited_ms; };
+    struct Case {
+        int16_t timeout;
+        uint32_t waited_ms;
+    };
     for (const Case c : {Case{15, 1500}, Case{360, 36000}, Case{120, 12000}, Case{0, 0}}) {
         SetUp();
         const pc::TextScreen before = pc::textScreen();
@@ -132,9 +139,11 @@ TEST_F(ShellRoutines, KeyLinesPaintTheirKeyNamesBlue) {
         std::vector<std::string> names;
     };
     const std::vector<Case> cases{
-        {showBetKeys, "F10=Menu F5=Max Bet F1=Help H=Hint \u2191\u2193=Add/Remove Chip \u2192\u2190=Stack Enter=Bet O.K.",
+        {showBetKeys,
+         "F10=Menu F5=Max Bet F1=Help H=Hint \u2191\u2193=Add/Remove Chip \u2192\u2190=Stack Enter=Bet O.K.",
          {"F10", "F5", "F1", "H=", "\u2191\u2193", "\u2192\u2190", "Enter"}},
-        {showPlayKeys, "  F10=Menu  F1=Help  Space=HIT  Enter=STAND  D=DOUBLE  P=PAIRS  H=HINT  ",
+        {showPlayKeys,
+         "  F10=Menu  F1=Help  Space=HIT  Enter=STAND  D=DOUBLE  P=PAIRS  H=HINT  ",
          {"F10", "F1=", "Space", "Enter", "D=", "P=", "H="}},  // not the D of STAND
         {showHitStandKeys, "  F10 = Menu   Space = HIT   Enter = STAND  ", {"F10", "Space", "Enter"}},
         {showMenuKey, " F10 = Menu ", {"F10"}},
@@ -153,7 +162,8 @@ TEST_F(ShellRoutines, KeyLinesPaintTheirKeyNamesBlue) {
         std::string expected(line.size(), 'k');
         size_t from = 0;
         for (const std::string& name : c.names) {
-            const std::string key = pc::cp437::textFromUtf8(name.back() == '=' ? name.substr(0, name.size() - 1) : name);
+            const std::string key =
+                pc::cp437::textFromUtf8(name.back() == '=' ? name.substr(0, name.size() - 1) : name);
             const size_t at = line.find(pc::cp437::textFromUtf8(name), from);
             ASSERT_NE(at, std::string::npos) << name;
             expected.replace(at, key.size(), key.size(), 'b');
@@ -188,8 +198,13 @@ TEST_F(ShellRoutines, ClearKeyLineRestoresFeltTo78) {
 }
 
 TEST_F(ShellRoutines, ArrowMarkers) {
-    struct Case { void (*draw)(int, int); uint8_t up; uint8_t down; };
-    for (const Case c : {Case{drawMarker, 0x30, 0x30}, Case{drawMarkerUp, 0x3E, 0x30}, Case{drawMarkerDown, 0x30, 0x3E}}) {
+    struct Case {
+        void (*draw)(int, int);
+        uint8_t up;
+        uint8_t down;
+    };
+    for (const Case c :
+         {Case{drawMarker, 0x30, 0x30}, Case{drawMarkerUp, 0x3E, 0x30}, Case{drawMarkerDown, 0x30, 0x3E}}) {
         c.draw(20, 23);
         EXPECT_EQ(pc::cellAt(19, 22), (pc::Cell{30, c.up}));
         EXPECT_EQ(pc::cellAt(19, 23), (pc::Cell{31, c.down}));
@@ -204,7 +219,10 @@ TEST_F(ShellRoutines, ArrowMarkers) {
 }
 
 TEST_F(ShellRoutines, MoneyText) {
-    struct Case { int32_t amount; const char* text; };
+    struct Case {
+        int32_t amount;
+        const char* text;
+    };
     for (const Case c : {Case{300, "$300.00"}, Case{-300, "-$300.00"}, Case{0, "$0.00"}, Case{-32768, "-$32768.00"}})
         EXPECT_EQ(moneyText(c.amount), c.text);
 }

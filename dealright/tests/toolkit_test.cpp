@@ -39,7 +39,10 @@ int firstWrittenColumn(int row) {
 }
 
 TEST_F(Toolkit, PrintCentredStartsWhereTheLengthPutsIt) {
-    struct Case { int length; int column; };
+    struct Case {
+        int length;
+        int column;
+    };
     for (const Case c : {Case{77, 2}, Case{44, 18}, Case{12, 34}, Case{1, 40}}) {
         pc::clearTextScreen();
         printCentred(5, 14, 1, std::string(static_cast<size_t>(c.length), 'x'));
@@ -53,7 +56,7 @@ TEST_F(Toolkit, WritesKeepToTheScreenAndTheirRules) {
     printAt(75, 1, 15, 10, "ABCDEFGH");  // background 10: green with blink
     EXPECT_EQ(hl::textAt(74, 0, 6), "ABCDEF");
     EXPECT_EQ(hl::attributeAt(74, 0), 0xAF);
-    printDown(3, 23, 0, 7, "abcdef");    // rows past 25 are dropped
+    printDown(3, 23, 0, 7, "abcdef");  // rows past 25 are dropped
     EXPECT_EQ(hl::textAt(2, 22, 1) + hl::textAt(2, 23, 1) + hl::textAt(2, 24, 1), "abc");
     printAt(1, 3, 4, 7, std::string(100, 'z'));  // at most 80 characters
     EXPECT_EQ(hl::rowText(2), std::string(80, 'z'));
@@ -62,7 +65,7 @@ TEST_F(Toolkit, WritesKeepToTheScreenAndTheirRules) {
     EXPECT_EQ(hl::textAt(0, 2, 3), "okz");
     EXPECT_EQ(hl::attributeAt(0, 2), 0x31);
     EXPECT_EQ(hl::attributeAt(2, 2), 0x74);
-    clearBox(70, 10, 90, 10, 0, 2);       // x2 above 80 is 80
+    clearBox(70, 10, 90, 10, 0, 2);  // x2 above 80 is 80
     EXPECT_EQ(hl::attributeAt(79, 9), 0x20);
     defaultForeground = 4;
     defaultBackground = 7;
@@ -74,14 +77,20 @@ TEST_F(Toolkit, WritesKeepToTheScreenAndTheirRules) {
 }
 
 TEST_F(Toolkit, RepeatCharAndPadCentre) {
-    struct Repeat { int count; size_t length; };
+    struct Repeat {
+        int count;
+        size_t length;
+    };
     for (const Repeat c : {Repeat{0, 0}, Repeat{1, 1}, Repeat{80, 80}, Repeat{81, 1}, Repeat{255, 1}})
         EXPECT_EQ(repeatChar(c.count, '#'), std::string(c.length, '#')) << c.count;
 
-    struct Pad { const char* text; int width; const char* expected; };
-    for (const Pad c : {Pad{"$300.00", 11, "  $300.00  "}, Pad{"$300.00", 8, "$300.00 "},
-                        Pad{"$300.00", 7, "$300.00"}, Pad{"ABCDEFGHIJ", 6, "CDEFGH"},
-                        Pad{"ABCDEFGHI", 6, "BCDEFG"}, Pad{"", 3, "..."}})
+    struct Pad {
+        const char* text;
+        int width;
+        const char* expected;
+    };
+    for (const Pad c : {Pad{"$300.00", 11, "  $300.00  "}, Pad{"$300.00", 8, "$300.00 "}, Pad{"$300.00", 7, "$300.00"},
+                        Pad{"ABCDEFGHIJ", 6, "CDEFGH"}, Pad{"ABCDEFGHI", 6, "BCDEFG"}, Pad{"", 3, "..."}})
         EXPECT_EQ(padCentre(c.text, c.width, '.' == c.expected[0] ? '.' : ' '), c.expected) << c.text << c.width;
 
     EXPECT_EQ(intToText(-300), "-300");
@@ -91,11 +100,13 @@ TEST_F(Toolkit, RepeatCharAndPadCentre) {
 }
 
 TEST_F(Toolkit, FrameStylesAndShadow) {
-    struct Style { int style; uint8_t topLeft, top, topRight, side, bottomLeft, bottomRight; };
-    const std::vector<Style> styles{
-        {0, ' ', ' ', ' ', ' ', ' ', ' '},       {1, 218, 196, 191, 179, 192, 217},
-        {2, 201, 205, 187, 186, 200, 188},       {3, 214, 196, 183, 186, 211, 189},
-        {4, 213, 205, 184, 179, 212, 190},       {'*', '*', '*', '*', '*', '*', '*'}};
+    struct Style {
+        int style;
+        uint8_t topLeft, top, topRight, side, bottomLeft, bottomRight;
+    };
+    const std::vector<Style> styles{{0, ' ', ' ', ' ', ' ', ' ', ' '}, {1, 218, 196, 191, 179, 192, 217},
+                                    {2, 201, 205, 187, 186, 200, 188}, {3, 214, 196, 183, 186, 211, 189},
+                                    {4, 213, 205, 184, 179, 212, 190}, {'*', '*', '*', '*', '*', '*', '*'}};
     for (const Style& s : styles) {
         pc::clearTextScreen(0x1F);
         drawBorder(10, 5, 20, 9, 14, 4, s.style);
@@ -188,19 +199,22 @@ TEST_F(Toolkit, VirtualScreensTakeWritesAndComeBack) {
 }
 
 TEST_F(Toolkit, ExtendedKeysTranslate) {
-    struct Case { uint8_t scan; KeyCode code; };
-    for (const Case c : {Case{15, 143}, Case{25, 153}, Case{26, 0}, Case{30, 158}, Case{39, 0}, Case{44, 172},
-                         Case{51, 0}, Case{59, 187}, Case{63, 191}, Case{68, 196}, Case{69, 0}, Case{71, 199},
-                         Case{73, 201}, Case{74, 0}, Case{75, 203}, Case{76, 0}, Case{77, 205}, Case{78, 0},
-                         Case{79, 207}, Case{80, 208}, Case{81, 209}, Case{127, 255}, Case{128, 134},
-                         Case{133, 139}, Case{140, 146}, Case{141, 0}, Case{14, 0}})
+    struct Case {
+        uint8_t scan;
+        KeyCode code;
+    };
+    for (const Case c :
+         {Case{15, 143},  Case{25, 153},  Case{26, 0},    Case{30, 158},  Case{39, 0},   Case{44, 172}, Case{51, 0},
+          Case{59, 187},  Case{63, 191},  Case{68, 196},  Case{69, 0},    Case{71, 199}, Case{73, 201}, Case{74, 0},
+          Case{75, 203},  Case{76, 0},    Case{77, 205},  Case{78, 0},    Case{79, 207}, Case{80, 208}, Case{81, 209},
+          Case{127, 255}, Case{128, 134}, Case{133, 139}, Case{140, 146}, Case{141, 0},  Case{14, 0}})
         EXPECT_EQ(extendedKeyCode(c.scan), c.code) << int(c.scan);
 }
 
 TEST_F(Toolkit, ReadKeyGivesCharactersAndExtendedCodes) {
     std::vector<int> codes;
-    hl::keys({pc::key::F10, pc::key::Up, pc::key::forChar('a'), pc::key::Centre, pc::key::Enter,
-              0x48E0 /* grey Up */, pc::key::KeypadEnter, pc::key::F1});
+    hl::keys({pc::key::F10, pc::key::Up, pc::key::forChar('a'), pc::key::Centre, pc::key::Enter, 0x48E0 /* grey Up */,
+              pc::key::KeypadEnter, pc::key::F1});
     const auto r = run([&] {
         for (int i = 0; i < 7; ++i) codes.push_back(readKey());
     });
@@ -229,7 +243,7 @@ TEST_F(Toolkit, MouseButtonsAndMoves) {
     hl::mouse(3);
     hl::mouse(0);
     hl::mouse(1);
-    hl::mouse(1);   // still held: no second code
+    hl::mouse(1);  // still held: no second code
     hl::mouse(0);
     hl::mouse(0, 0, 32);   // two rows down
     hl::mouse(0, 0, -48);  // three rows up
@@ -279,16 +293,11 @@ TEST_F(Menu, DigitsAndArrowsChooseTopics) {
     using namespace pc::key;
     const auto digit = [](char c) { return forChar(static_cast<uint8_t>(c)); };
     const std::vector<MenuCase> cases{
-        {{digit('3')}, 1, 3},
-        {{digit('6'), digit('0'), digit('5')}, 1, 5},  // no topic 6 or 0
-        {{Up, Enter}, 1, 5},
-        {{Down, Enter}, 5, 1},
-        {{Down, Down, Enter}, 2, 4},
-        {{Left, Enter}, 1, 5},
-        {{Right, Space, Enter}, 4, 1},
-        {{End, Home, Enter}, 3, 1},
-        {{Esc, Enter}, 2, 5},
-        {{Esc, Esc, Enter}, 2, 5},
+        {{digit('3')}, 1, 3},          {{digit('6'), digit('0'), digit('5')}, 1, 5},  // no topic 6 or 0
+        {{Up, Enter}, 1, 5},           {{Down, Enter}, 5, 1},
+        {{Down, Down, Enter}, 2, 4},   {{Left, Enter}, 1, 5},
+        {{Right, Space, Enter}, 4, 1}, {{End, Home, Enter}, 3, 1},
+        {{Esc, Enter}, 2, 5},          {{Esc, Esc, Enter}, 2, 5},
         {{F10, Enter}, 2, 2},
     };
     for (const MenuCase& c : cases) {

@@ -20,7 +20,7 @@ using pc::rightButton;
 struct KeyReader {
     bool scanPending = false;  // an extended key's 0 was handed out
     uint8_t pendingScan = 0;
-    uint8_t lastButtons = 0;   // so that a held button counts once
+    uint8_t lastButtons = 0;  // so that a held button counts once
 };
 
 KeyReader reader;

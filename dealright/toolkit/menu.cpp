@@ -12,9 +12,9 @@ namespace {
 
 constexpr size_t menuTextLength = 40;
 constexpr int maxTopics = 30;
-constexpr uint8_t topBar = 223;   // ▀
-constexpr uint8_t rule = 196;     // ─
-constexpr uint8_t marker = 16;    // ►
+constexpr uint8_t topBar = 223;  // ▀
+constexpr uint8_t rule = 196;    // ─
+constexpr uint8_t marker = 16;   // ►
 
 struct MenuLayout {
     int count = 0;
@@ -130,33 +130,33 @@ void runMenu(MenuRecord& menu, bool removeAfter, int16_t& chosen, int16_t& statu
         }
         const int n = l.count;
         switch (key) {
-            case keycode::Up: current = current == 1 ? n : current - 1; break;
-            case keycode::Down: current = current == n ? 1 : current + 1; break;
-            case keycode::Left: current = (current - 1 - sideStep + n) % n + 1; break;
-            case keycode::Right:
-            case keycode::Space: current = (current - 1 + sideStep) % n + 1; break;
-            case keycode::Home: current = 1; break;
-            case keycode::End: current = n; break;
-            case keycode::PointerUp: current = std::max(1, current - 1); break;
-            case keycode::PointerDown: current = std::min(n, current + 1); break;
-            case keycode::PointerLeft: current = std::max(1, current - sideStep); break;
-            case keycode::Enter:
-            case keycode::LeftButton: done = true; break;
-            case keycode::Esc:
-            case keycode::RightButton:
-                if (menu.allowEscape) {
-                    status = 1;
-                    done = true;
-                } else {
-                    current = n;
-                }
-                break;
-            default:
-                if (menu.numberingStyle == 1 && key >= '1' && key <= '9' && key - '0' <= n) {
-                    current = key - '0';
-                    done = true;
-                }
-                break;
+        case keycode::Up: current = current == 1 ? n : current - 1; break;
+        case keycode::Down: current = current == n ? 1 : current + 1; break;
+        case keycode::Left: current = (current - 1 - sideStep + n) % n + 1; break;
+        case keycode::Right:
+        case keycode::Space: current = (current - 1 + sideStep) % n + 1; break;
+        case keycode::Home: current = 1; break;
+        case keycode::End: current = n; break;
+        case keycode::PointerUp: current = std::max(1, current - 1); break;
+        case keycode::PointerDown: current = std::min(n, current + 1); break;
+        case keycode::PointerLeft: current = std::max(1, current - sideStep); break;
+        case keycode::Enter:
+        case keycode::LeftButton: done = true; break;
+        case keycode::Esc:
+        case keycode::RightButton:
+            if (menu.allowEscape) {
+                status = 1;
+                done = true;
+            } else {
+                current = n;
+            }
+            break;
+        default:
+            if (menu.numberingStyle == 1 && key >= '1' && key <= '9' && key - '0' <= n) {
+                current = key - '0';
+                done = true;
+            }
+            break;
         }
         if (current != before) drawTopic(menu, l, before, false);
     }

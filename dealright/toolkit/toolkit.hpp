@@ -140,8 +140,8 @@ bool waitForKeyboard(int32_t timeout_ms);
 using MenuHook = void (*)(KeyCode& key, int16_t highlighted, int16_t& status);
 
 struct MenuRecord {
-    std::string heading;                  // at most 40 characters are shown
-    std::string footer;                   // at most 40
+    std::string heading;                   // at most 40 characters are shown
+    std::string footer;                    // at most 40
     std::array<std::string, 30> topics{};  // each at most 40
     int16_t topicCount = 0;
     int16_t columns = 1;

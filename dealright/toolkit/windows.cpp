@@ -22,7 +22,7 @@ constexpr uint8_t shadowCharacter = pc::box::FullBlock;
 constexpr uint8_t shadowAttribute = pc::colour::attribute(colour::DarkGrey, colour::Black);
 
 struct SavedWindow {
-    int screen = 0;  // 0 visible, 1..10 virtual
+    int screen = 0;                      // 0 visible, 1..10 virtual
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the saved cells, shadow included
     std::vector<pc::Cell> cells;
     int16_t cursorColumn = 0;
@@ -61,9 +61,7 @@ constexpr std::array<FrameChars, 5> frames{{
      box::DoubleHorizontalBottomLeft, box::DoubleHorizontalBottomRight},
 }};
 
-pc::TextScreen& screenNumbered(int n) {
-    return n == 0 ? pc::textScreen() : *kit.screens[static_cast<size_t>(n)];
-}
+pc::TextScreen& screenNumbered(int n) { return n == 0 ? pc::textScreen() : *kit.screens[static_cast<size_t>(n)]; }
 
 std::string_view cut(std::string_view text) { return text.substr(0, std::min<size_t>(text.size(), maxTextLength)); }
 
@@ -176,7 +174,8 @@ void printAttr(int column, int row, uint8_t attr, std::string_view text) {
     const int last = std::min(column + static_cast<int>(shown.size()) - 1, pc::textColumns);
     auto& cells = target().cells[static_cast<size_t>(row - 1)];
     for (int x = first; x <= last; ++x)
-        cells[static_cast<size_t>(x - 1)] = pc::Cell{static_cast<uint8_t>(shown[static_cast<size_t>(x - column)]), attr};
+        cells[static_cast<size_t>(x - 1)] =
+            pc::Cell{static_cast<uint8_t>(shown[static_cast<size_t>(x - column)]), attr};
 }
 
 void printAt(int column, int row, int foreground, int background, std::string_view text) {

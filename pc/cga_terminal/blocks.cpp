@@ -26,9 +26,9 @@ constexpr SubCells subCellsOf(BlockKind kind) {
 
 // Quadrant glyphs by pattern: bit 0 top left, 1 top right, 2 bottom left,
 // 3 bottom right.
-constexpr std::array<char32_t, 16> quadrantGlyphs{
-    U' ',     U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
-    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+constexpr std::array<char32_t, 16> quadrantGlyphs{U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C',
+                                                  U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
+                                                  U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
 
 char32_t glyphOf(BlockKind kind, int pattern) {
     switch (kind) {
@@ -47,9 +47,7 @@ char32_t glyphOf(BlockKind kind, int pattern) {
 }
 
 // Sub-cells a picture of so many columns gets, and its rows.
-int rowsFor(int columns, double aspect) {
-    return static_cast<int>(std::lround(columns * 3.0 / (4.0 * aspect)));
-}
+int rowsFor(int columns, double aspect) { return static_cast<int>(std::lround(columns * 3.0 / (4.0 * aspect))); }
 
 // The largest 4:3 picture in so many columns and rows, centred there.
 void fitInto(BlockLayout& layout, int columns, int rows, double aspect) {
@@ -65,7 +63,8 @@ void fitInto(BlockLayout& layout, int columns, int rows, double aspect) {
 }
 
 double scaleOf(const BlockLayout& layout) {
-    return std::min(layout.gridWidth / static_cast<double>(cgaWidth), layout.gridHeight / static_cast<double>(cgaHeight));
+    return std::min(layout.gridWidth / static_cast<double>(cgaWidth),
+                    layout.gridHeight / static_cast<double>(cgaHeight));
 }
 
 uint32_t distance(uint8_t a, uint8_t b) {
@@ -113,7 +112,8 @@ void appendColour(std::string& out, uint8_t pcColour, bool background, BlockColo
     case BlockColours::None: return;
     case BlockColours::Ansi16:
     case BlockColours::Ansi8: {
-        const int n = terminal::terminalColour(pcColour, colours == BlockColours::Ansi16 ? ColourDepth::Sixteen : ColourDepth::Eight);
+        const int n = terminal::terminalColour(
+            pcColour, colours == BlockColours::Ansi16 ? ColourDepth::Sixteen : ColourDepth::Eight);
         out += std::to_string((n < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + (n & 7));
         return;
     }
@@ -184,7 +184,8 @@ std::vector<BlockCell> blockCells(const std::vector<uint8_t>& grid, const std::a
             int fore = -1;
             for (int v = 0; v < 4; ++v)
                 if (v != back && cellCounts[static_cast<size_t>(v)] > 0 &&
-                    (fore < 0 || cellCounts[static_cast<size_t>(v)] > cellCounts[static_cast<size_t>(fore)])) fore = v;
+                    (fore < 0 || cellCounts[static_cast<size_t>(v)] > cellCounts[static_cast<size_t>(fore)]))
+                    fore = v;
             const uint8_t bg = colours[static_cast<size_t>(back)];
             cell = BlockCell{U' ', bg, bg};
             if (fore < 0) continue;
@@ -201,8 +202,8 @@ std::vector<BlockCell> blockCells(const std::vector<uint8_t>& grid, const std::a
     return cells;
 }
 
-void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockCell>& before,
-                     const BlockLayout& layout, BlockColours colours, std::string& out) {
+void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockCell>& before, const BlockLayout& layout,
+                     BlockColours colours, std::string& out) {
     const bool all = before.size() != now.size();
     int cursorColumn = -1;
     int cursorRow = -1;
@@ -215,7 +216,8 @@ void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockC
             if (!all && cell == before[i]) continue;
             const int x = layout.originColumn + column;
             const int y = layout.originRow + row;
-            if (x != cursorColumn || y != cursorRow) out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
+            if (x != cursorColumn || y != cursorRow)
+                out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
             const bool blank = cell.glyph == U' ';
             if (colours != BlockColours::None && (cell.background != bg || (!blank && cell.foreground != fg))) {
                 out += "\x1b[";

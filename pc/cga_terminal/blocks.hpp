@@ -57,8 +57,8 @@ std::vector<BlockCell> blockCells(const std::vector<uint8_t>& grid, const std::a
 
 // The cells that differ from those shown before (all when before is empty),
 // each as cursor moves, colours and glyphs.
-void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockCell>& before,
-                     const BlockLayout& layout, BlockColours colours, std::string& out);
+void writeBlockCells(const std::vector<BlockCell>& now, const std::vector<BlockCell>& before, const BlockLayout& layout,
+                     BlockColours colours, std::string& out);
 
 // Clears the terminal in the colour (on a terminal that erases in the
 // colour set, terminfo's bce), so that cells of that colour need not be sent.

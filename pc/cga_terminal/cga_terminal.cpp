@@ -17,8 +17,8 @@
 
 #include "pc/backend.hpp"
 #include "pc/cga_terminal/images.hpp"
-#include "pc/command_line.hpp"
 #include "pc/cga_terminal/probe.hpp"
+#include "pc/command_line.hpp"
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
@@ -118,8 +118,7 @@ public:
         const int gap = caption.empty() ? 0 : 3;
         if (static_cast<int>(caption.size() + hint.size()) + gap <= width)
             caption += std::string(static_cast<size_t>(width) - caption.size() - hint.size(), ' ') + hint;
-        else
-            caption.resize(static_cast<size_t>(width), ' ');
+        else caption.resize(static_cast<size_t>(width), ' ');
         return cp437::textToUtf8(caption);
     }
 
@@ -162,8 +161,8 @@ public:
     }
 
     void drawBlocks(const Picture& picture, std::string& out) {
-        std::vector<BlockCell> cells =
-            blockCells(reducedPixels(picture, blocks.gridWidth, blocks.gridHeight), picture.colours, blocks, monochrome());
+        std::vector<BlockCell> cells = blockCells(reducedPixels(picture, blocks.gridWidth, blocks.gridHeight),
+                                                  picture.colours, blocks, monochrome());
         if (!shownValid) {
             shownCells.clear();
             // Cleared in the background colour, the screen's commonest.
@@ -187,7 +186,8 @@ public:
         auto rowChanged = [&](int cellRow) {
             const size_t from = static_cast<size_t>(cellRow * cellHeight) * width;
             const size_t to = std::min(pixels.size(), static_cast<size_t>((cellRow + 1) * cellHeight) * width);
-            return !std::equal(pixels.begin() + static_cast<ptrdiff_t>(from), pixels.begin() + static_cast<ptrdiff_t>(to),
+            return !std::equal(pixels.begin() + static_cast<ptrdiff_t>(from),
+                               pixels.begin() + static_cast<ptrdiff_t>(to),
                                shownImage.begin() + static_cast<ptrdiff_t>(from));
         };
         const int cellRows = (image.height + cellHeight - 1) / cellHeight;
@@ -380,8 +380,7 @@ bool start(const Options& options, std::string* error) {
         if (error != nullptr) *error = why;
         return false;
     };
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return refuse("standard input and output must be a terminal");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return refuse("standard input and output must be a terminal");
     CgaTerminalBackend& t = theBackend;
     if (terminalTaken()) return true;
     const HeldSignals held;
@@ -413,7 +412,7 @@ bool start(const Options& options, std::string* error) {
 
     const ProbeAnswers answers = probeTerminal(probeTimeout_ms);
     t.askedBlocks = options.blocks;
-    t.drawing = options.blocks ? Drawing::Blocks
+    t.drawing = options.blocks  ? Drawing::Blocks
                 : answers.kitty ? Drawing::Kitty
                 : answers.sixel ? Drawing::Sixel
                                 : Drawing::Blocks;

@@ -56,7 +56,8 @@ ImageLayout imageLayout(ImageProtocol protocol, const TerminalGeometry& geometry
         if (freeRows == 0) fit(1);
         layout.captionRow = geometry.rows - 1;
     }
-    layout.drawn = layout.width > 0 && (!layout.reduced || (geometry.columns >= minimumColumns && geometry.rows >= minimumRows));
+    layout.drawn =
+        layout.width > 0 && (!layout.reduced || (geometry.columns >= minimumColumns && geometry.rows >= minimumRows));
     return layout;
 }
 

@@ -74,7 +74,8 @@ Picture twoLevelPicture(const Picture& picture) {
             const int light = brightness(picture.colours[static_cast<size_t>(a)]);
             agreement += counts[static_cast<size_t>(a)] * (lit ? light : 255 - light);
             for (int b = 0; b < 4; ++b)
-                if (lit != (((on >> b) & 1) != 0) && picture.colours[static_cast<size_t>(a)] != picture.colours[static_cast<size_t>(b)])
+                if (lit != (((on >> b) & 1) != 0) &&
+                    picture.colours[static_cast<size_t>(a)] != picture.colours[static_cast<size_t>(b)])
                     edges += pairs[static_cast<size_t>(a)][static_cast<size_t>(b)];
         }
         if (edges > bestEdges || (edges == bestEdges && agreement > bestAgreement)) {
@@ -87,7 +88,8 @@ Picture twoLevelPicture(const Picture& picture) {
     if (bestEdges == 0) best = 0;
     Picture out;
     out.colours = {0, 7, 0, 7};
-    for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = static_cast<uint8_t>((best >> picture.pixels[i]) & 1);
+    for (size_t i = 0; i < out.pixels.size(); ++i)
+        out.pixels[i] = static_cast<uint8_t>((best >> picture.pixels[i]) & 1);
     return out;
 }
 
@@ -128,7 +130,8 @@ std::vector<uint8_t> reducedPixels(const Picture& picture, int width, int height
     // A one-pixel line through a point covers 1 / (pixels per point) of it;
     // three quarters of that keeps a line cut by the grid in one point of
     // the two, without making the text bold (half a share makes it so).
-    const double pixelsPerPoint = std::max(static_cast<double>(cgaWidth) / width, static_cast<double>(cgaHeight) / height);
+    const double pixelsPerPoint =
+        std::max(static_cast<double>(cgaWidth) / width, static_cast<double>(cgaHeight) / height);
     const auto threshold = static_cast<float>(std::min(0.5, 0.75 / pixelsPerPoint));
     // The shares summed over the 5 x 5 points around each, by a table of sums.
     std::vector<std::array<float, 4>> sums((w + 1) * (h + 1));

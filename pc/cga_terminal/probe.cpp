@@ -52,7 +52,9 @@ ProbeAnswers parseProbeReplies(std::string_view bytes) {
         }
         if (bytes[i + 1] == '[') {
             size_t j = i + 2;
-            while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 && static_cast<unsigned char>(bytes[j]) < 0x40) ++j;
+            while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+                   static_cast<unsigned char>(bytes[j]) < 0x40)
+                ++j;
             if (j >= bytes.size()) break;
             const std::string_view params = bytes.substr(i + 2, j - i - 2);
             const char final = bytes[j];

@@ -215,9 +215,7 @@ void step(std::function<void()> next) {
     push(e);
 }
 
-void mouse(uint8_t buttons, int16_t dx, int16_t dy) {
-    push(Event{Event::Kind::Mouse, 0, buttons, dx, dy, 0});
-}
+void mouse(uint8_t buttons, int16_t dx, int16_t dy) { push(Event{Event::Kind::Mouse, 0, buttons, dx, dy, 0}); }
 
 void setMouse(bool present) { setMousePresent(present); }
 
@@ -306,7 +304,8 @@ bool find(std::string_view utf8, int* column, int* row) {
     for (int r = 0; r < theBackend.rowsShown; ++r) {
         const auto& cells = *shownRow(r);
         std::string line(textColumns, ' ');
-        for (int c = 0; c < textColumns; ++c) line[static_cast<size_t>(c)] = static_cast<char>(cells[static_cast<size_t>(c)].ch);
+        for (int c = 0; c < textColumns; ++c)
+            line[static_cast<size_t>(c)] = static_cast<char>(cells[static_cast<size_t>(c)].ch);
         const size_t at = line.find(wanted);
         if (at != std::string::npos) {
             if (column != nullptr) *column = static_cast<int>(at);

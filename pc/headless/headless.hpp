@@ -47,10 +47,10 @@ void clearScript();
 
 // ----------------------------------------------------------------- running
 struct RunResult {
-    bool exited = false;      // the program called exitProgram
+    bool exited = false;  // the program called exitProgram
     int exitCode = -1;
     bool scriptRanDry = false;
-    std::string failure;      // what went wrong, with the screen
+    std::string failure;  // what went wrong, with the screen
 };
 // Runs the program's entry point until it exits or the script runs dry.
 RunResult run(const std::function<void()>& program);

@@ -17,20 +17,34 @@ using State = KeyParser::State;
 
 // The keys that terminals send as sequences, with the words the enhanced
 // BIOS gives for them plain, with Shift, Ctrl and Alt.
-enum Named : uint8_t { Up, Down, Right, Left, Home, End, Centre, Ins, Del, PgUp, PgDn, F1, F11 = F1 + 10, F12, NamedCount };
+enum Named : uint8_t {
+    Up,
+    Down,
+    Right,
+    Left,
+    Home,
+    End,
+    Centre,
+    Ins,
+    Del,
+    PgUp,
+    PgDn,
+    F1,
+    F11 = F1 + 10,
+    F12,
+    NamedCount
+};
 
 struct Words {
     uint8_t plain, shift, ctrl, alt;  // scan codes; character byte 0
 };
 
 constexpr Words namedWords[NamedCount] = {
-    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D},
-    {0x4B, 0x4B, 0x73, 0x9B}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
-    {0x4C, 0x4C, 0x8F, 0x4C}, {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3},
-    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1},
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D}, {0x4B, 0x4B, 0x73, 0x9B},
+    {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F}, {0x4C, 0x4C, 0x8F, 0x4C}, {0x52, 0x52, 0x92, 0xA2},
+    {0x53, 0x53, 0x93, 0xA3}, {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x3B, 0x54, 0x5E, 0x68},
+    {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
+    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
     {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
 };
 
@@ -41,8 +55,8 @@ constexpr int modCtrl = 4;
 
 uint16_t wordOf(Named key, int modifiers) {
     const Words& w = namedWords[key];
-    const uint8_t scan = (modifiers & modCtrl) != 0  ? w.ctrl
-                         : (modifiers & modAlt) != 0 ? w.alt
+    const uint8_t scan = (modifiers & modCtrl) != 0    ? w.ctrl
+                         : (modifiers & modAlt) != 0   ? w.alt
                          : (modifiers & modShift) != 0 ? w.shift
                                                        : w.plain;
     return static_cast<uint16_t>(scan << 8);
@@ -154,12 +168,16 @@ void tildeKey(std::vector<InputEvent>& out, int number, int modifiers) {
     case 8: named(out, End, modifiers); return;
     case 5: named(out, PgUp, modifiers); return;
     case 6: named(out, PgDn, modifiers); return;
-    case 11: case 12: case 13: case 14: case 15:
-        named(out, static_cast<Named>(F1 + number - 11), modifiers);
-        return;
-    case 17: case 18: case 19: case 20: case 21:
-        named(out, static_cast<Named>(F1 + 5 + number - 17), modifiers);
-        return;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: named(out, static_cast<Named>(F1 + number - 11), modifiers); return;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: named(out, static_cast<Named>(F1 + 5 + number - 17), modifiers); return;
     case 23: named(out, F11, modifiers); return;
     case 24: named(out, F12, modifiers); return;
     default: return;  // bracketed paste marks, unknown keys
@@ -287,9 +305,7 @@ void feed(KeyParser& p, uint8_t b, uint32_t now, std::vector<InputEvent>& out) {
     if (p.state != State::Ground && now - p.escapeAt >= p.escapeDelay) timeout(p, now, out);
 
     switch (p.state) {
-    case State::Ground:
-        ground(p, b, now, out);
-        return;
+    case State::Ground: ground(p, b, now, out); return;
     case State::Escape:
         if (b == '[') {
             p.state = State::Csi;

@@ -31,14 +31,14 @@ struct InputEvent {
 struct KeyParser {
     enum class State : uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, X10Mouse, Utf8, Answer };
     State state = State::Ground;
-    uint32_t escapeAt = 0;    // when the Esc that opened the sequence came
-    char body[32] = {};       // parameter and intermediate bytes of a sequence
+    uint32_t escapeAt = 0;  // when the Esc that opened the sequence came
+    char body[32] = {};     // parameter and intermediate bytes of a sequence
     uint8_t bodyLength = 0;
     uint8_t x10[3] = {};
     uint8_t x10Count = 0;
-    char utf8[4] = {};        // a UTF-8 sequence being gathered
+    char utf8[4] = {};  // a UTF-8 sequence being gathered
     uint8_t utf8Length = 0;
-    uint8_t buttons = 0;      // mouse buttons held, as the reports told
+    uint8_t buttons = 0;  // mouse buttons held, as the reports told
     uint32_t escapeDelay = escapeDelayMs;
 };
 

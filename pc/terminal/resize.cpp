@@ -71,7 +71,8 @@ std::vector<std::string> smallTerminalNotice(TerminalSize now, TerminalSize need
         if (spaced && i > 0) lines.emplace_back();
         lines.insert(lines.end(), wrapped[i].begin(), wrapped[i].end());
     }
-    if (lines.size() > static_cast<size_t>(std::max(now.rows, 0))) lines.resize(static_cast<size_t>(std::max(now.rows, 0)));
+    if (lines.size() > static_cast<size_t>(std::max(now.rows, 0)))
+        lines.resize(static_cast<size_t>(std::max(now.rows, 0)));
     return lines;
 }
 

@@ -23,7 +23,8 @@ int commonestCount(const std::array<Cell, textColumns>& row) {
     int best = 0;
     for (int i = 0; i < textColumns; ++i) {
         int same = 0;
-        for (int j = 0; j < textColumns; ++j) same += row[static_cast<size_t>(j)] == row[static_cast<size_t>(i)] ? 1 : 0;
+        for (int j = 0; j < textColumns; ++j)
+            same += row[static_cast<size_t>(j)] == row[static_cast<size_t>(i)] ? 1 : 0;
         if (same > best) best = same;
         if (best > textColumns / 2) break;  // nothing else can beat a majority
     }

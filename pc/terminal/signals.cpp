@@ -18,9 +18,9 @@ struct SignalShared {
     volatile sig_atomic_t taken = 0;  // the terminal is in our modes
     termios shellModes{};
     termios programModes{};
-    char leave[512] = {};             // back to the shell's screen and modes
+    char leave[512] = {};  // back to the shell's screen and modes
     size_t leaveLength = 0;
-    char enter[512] = {};             // into ours again after a stop
+    char enter[512] = {};  // into ours again after a stop
     size_t enterLength = 0;
     int pipeRead = -1;
     int pipeWrite = -1;

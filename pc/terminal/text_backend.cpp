@@ -56,7 +56,7 @@ struct Strings {
     bool hasCup = false;
     bool hasRep = false;
     bool hasEch = false;
-    bool erasesInColour = false;  // bce
+    bool erasesInColour = false;   // bce
     bool lastColumnWraps = false;  // am without xenl: the bottom-right cell would scroll
 };
 
@@ -113,12 +113,11 @@ public:
         }
         shownValid = true;
 
-        const bool inside = now.cursorColumn >= 0 && now.cursorColumn < textColumns && now.cursorRow >= 0 &&
-                            now.cursorRow < textRows;
+        const bool inside =
+            now.cursorColumn >= 0 && now.cursorColumn < textColumns && now.cursorRow >= 0 && now.cursorRow < textRows;
         CursorLook look = CursorLook::Hidden;
         const int cursorRow = inside ? shownRowOf(now.cursorRow, leftOut) : -1;
-        if (now.cursorVisible && cursorRow >= 0 && (now.cursorStart & 0x20) == 0 &&
-            now.cursorStart <= now.cursorEnd) {
+        if (now.cursorVisible && cursorRow >= 0 && (now.cursorStart & 0x20) == 0 && now.cursorStart <= now.cursorEnd) {
             // Half the character cell or more is a block; less a line.
             const int cellLines = now.adapter == Adapter::Monochrome ? 14 : 8;
             const bool block = 2 * (now.cursorEnd - now.cursorStart + 1) >= cellLines;
@@ -193,7 +192,8 @@ private:
         const int x = originX + column;
         std::string move = capabilityWith("cup", y, x);
         if (row == atRow && atColumn >= 0 && column > atColumn) {
-            const std::string forward = column - atColumn == 1 ? capability("cuf1") : capabilityWith("cuf", column - atColumn);
+            const std::string forward =
+                column - atColumn == 1 ? capability("cuf1") : capabilityWith("cuf", column - atColumn);
             if (!forward.empty() && forward.size() < move.size()) move = forward;
         }
         out += move;
@@ -233,8 +233,8 @@ private:
     // ones is written again when that is cheaper than moving over it.
     void drawRow(int row, const std::array<Cell, textColumns>& cells, std::string& out) {
         auto& was = shown[static_cast<size_t>(row)];
-        const bool cornerWraps = strings.lastColumnWraps && originY + row == size.rows - 1 &&
-                                 originX + textColumns == size.columns;
+        const bool cornerWraps =
+            strings.lastColumnWraps && originY + row == size.rows - 1 && originX + textColumns == size.columns;
         const int end = cornerWraps ? textColumns - 1 : textColumns;
         int column = 0;
         while (column < end) {
@@ -246,7 +246,8 @@ private:
                 // Rewriting up to three cells of the same look costs less than a move.
                 bool cheap = true;
                 for (int c = atColumn; c < column; ++c)
-                    cheap = cheap && cells[static_cast<size_t>(c)].attr == pen && glyphOf(cells[static_cast<size_t>(c)]).size() == 1;
+                    cheap = cheap && cells[static_cast<size_t>(c)].attr == pen &&
+                            glyphOf(cells[static_cast<size_t>(c)]).size() == 1;
                 if (cheap)
                     for (int c = atColumn; c < column; ++c) out += glyphOf(cells[static_cast<size_t>(c)]);
                 if (cheap) atColumn = column;
@@ -391,8 +392,7 @@ bool start(const Options& options, std::string* error) {
         if (error != nullptr) *error = why;
         return false;
     };
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return refuse("standard input and output must be a terminal");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return refuse("standard input and output must be a terminal");
     TerminalBackend& t = theBackend;
     if (t.started) return true;
     const HeldSignals held;

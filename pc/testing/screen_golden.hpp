@@ -23,14 +23,12 @@
 namespace pc::testing {
 
 // Letters in the order the attributes first appear, row by row.
-inline constexpr std::string_view goldenLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+inline constexpr std::string_view goldenLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 inline std::string attributeName(uint8_t attribute) {
     static constexpr const char* colours[16] = {
-        "black",      "blue",        "green",      "cyan",       "red",           "magenta",
-        "brown",      "light grey",  "dark grey",  "light blue", "light green",   "light cyan",
-        "light red",  "light magenta", "yellow",   "white"};
+        "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+        "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
     std::string name = std::string(colours[attribute & 15]) + " on " + colours[(attribute >> 4) & 7];
     if (attribute & 0x80) name += ", blinking";
     return name;

@@ -4,8 +4,8 @@
 // answers at all. What the backend writes is decoded (libsixel for sixel,
 // base64 and zlib for kitty, the glyphs and colours for blocks) and compared
 // pixel for pixel with the CGA screen at the scale it drew.
-#include "pc/cga_terminal/blocks.hpp"
 #include "pc/cga_terminal/cga_terminal.hpp"
+#include "pc/cga_terminal/blocks.hpp"
 #include "pc/cga_terminal/images.hpp"
 #include "pc/cga_terminal/probe.hpp"
 #include "pc/keys.hpp"
@@ -86,7 +86,8 @@ int mouseReport[2] = {-1, -1};
             int16_t dx = 0;
             int16_t dy = 0;
             pc::mouseMotion(dx, dy);
-            const std::string told = std::to_string(dx) + ' ' + std::to_string(dy) + ' ' + std::to_string(pc::mouseButtons()) + '\n';
+            const std::string told =
+                std::to_string(dx) + ' ' + std::to_string(dy) + ' ' + std::to_string(pc::mouseButtons()) + '\n';
             if (write(mouseReport[1], told.data(), told.size()) < 0) _exit(4);
             continue;
         }
@@ -147,8 +148,9 @@ void decodeSixel(Screen& s, const std::string& dcs) {
     unsigned char* palette = nullptr;
     int width = 0, height = 0, ncolors = 0;
     std::string copy = dcs;
-    ASSERT_FALSE(SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()),
-                                               &pixels, &width, &height, &palette, &ncolors, nullptr)));
+    ASSERT_FALSE(
+        SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()),
+                                      &pixels, &width, &height, &palette, &ncolors, nullptr)));
     Screen::Image image{s.cx, s.cy, width, height, std::vector<uint32_t>(static_cast<size_t>(width * height))};
     for (int i = 0; i < width * height; ++i) {
         const unsigned char* p = palette + 3 * pixels[i];
@@ -185,7 +187,9 @@ void kittyChunk(Screen& s, const std::string& body) {
     const std::string packed = unbase64(s.kittyData);
     std::vector<unsigned char> raw(static_cast<size_t>(width * height * 3));
     uLongf length = static_cast<uLongf>(raw.size());
-    ASSERT_EQ(uncompress(raw.data(), &length, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())), Z_OK);
+    ASSERT_EQ(uncompress(raw.data(), &length, reinterpret_cast<const Bytef*>(packed.data()),
+                         static_cast<uLong>(packed.size())),
+              Z_OK);
     ASSERT_EQ(length, raw.size());
     Screen::Image image{s.cx, s.cy, width, height, std::vector<uint32_t>(static_cast<size_t>(width * height))};
     for (size_t i = 0; i < image.rgb.size(); ++i)
@@ -202,7 +206,9 @@ void play(Screen& s, const std::string& out) {
             const char kind = out[i + 1];
             if (kind == '[') {
                 size_t j = i + 2;
-                while (j < out.size() && (static_cast<unsigned char>(out[j]) < 0x40 || static_cast<unsigned char>(out[j]) > 0x7E)) ++j;
+                while (j < out.size() &&
+                       (static_cast<unsigned char>(out[j]) < 0x40 || static_cast<unsigned char>(out[j]) > 0x7E))
+                    ++j;
                 const std::string params = out.substr(i + 2, j - i - 2);
                 const char final = out[j];
                 std::vector<int> n;
@@ -219,12 +225,15 @@ void play(Screen& s, const std::string& out) {
                     s.sixels.clear();
                 } else if (final == 'm' && params.find('?') == std::string::npos) {
                     for (size_t k = 0; k < n.size(); ++k) {
-                        if (n[k] == 0) { s.fg = 0xAAAAAA; s.bg = 0; }
-                        else if ((n[k] == 38 || n[k] == 48) && k + 2 < n.size() && n[k + 1] == 5) {
+                        if (n[k] == 0) {
+                            s.fg = 0xAAAAAA;
+                            s.bg = 0;
+                        } else if ((n[k] == 38 || n[k] == 48) && k + 2 < n.size() && n[k + 1] == 5) {
                             (n[k] == 38 ? s.fg : s.bg) = rgbOf256(n[k + 2]);
                             k += 2;
                         } else if ((n[k] == 38 || n[k] == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-                            (n[k] == 38 ? s.fg : s.bg) = static_cast<uint32_t>((n[k + 2] << 16) | (n[k + 3] << 8) | n[k + 4]);
+                            (n[k] == 38 ? s.fg : s.bg) =
+                                static_cast<uint32_t>((n[k + 2] << 16) | (n[k + 3] << 8) | n[k + 4]);
                             k += 4;
                         }
                     }
@@ -252,9 +261,11 @@ void play(Screen& s, const std::string& out) {
         }
         int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
-        for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(out[i + static_cast<size_t>(k)]) & 0x3F);
+        for (int k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(out[i + static_cast<size_t>(k)]) & 0x3F);
         i += static_cast<size_t>(length);
-        if (s.cx < s.columns && s.cy < s.rows) s.cells[static_cast<size_t>(s.cy * s.columns + s.cx)] = Screen::Cell{cp, s.fg, s.bg};
+        if (s.cx < s.columns && s.cy < s.rows)
+            s.cells[static_cast<size_t>(s.cy * s.columns + s.cx)] = Screen::Cell{cp, s.fg, s.bg};
         ++s.cx;
     }
 }
@@ -262,7 +273,7 @@ void play(Screen& s, const std::string& out) {
 struct Session {
     pid_t pid = -1;
     int master = -1;
-    std::string out;   // everything written so far
+    std::string out;  // everything written so far
     size_t played = 0;
     size_t answered = 0;
 };
@@ -310,7 +321,9 @@ void settle(Session& session, const Case& c) {
             }
             continue;
         }
-        if (session.out.rfind("\x1b[?2026l") != std::string::npos && session.out.rfind("\x1b[?2026l") + 8 == session.out.size()) return;
+        if (session.out.rfind("\x1b[?2026l") != std::string::npos &&
+            session.out.rfind("\x1b[?2026l") + 8 == session.out.size())
+            return;
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no frame came";
     }
 }
@@ -352,7 +365,6 @@ int finish(Session& session, const Case& c) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-
 uint32_t rgbOfValue(uint8_t value) { return pc::pcPaletteRgb[pc::cgaScreen().palette[value & 3] & 15]; }
 
 uint8_t valueOfRgb(uint32_t rgb) {
@@ -365,7 +377,10 @@ uint8_t valueOfRgb(uint32_t rgb) {
             const long delta = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((c >> shift) & 0xFF);
             d += delta * delta;
         }
-        if (bestDistance < 0 || d < bestDistance) { bestDistance = d; best = v; }
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = v;
+        }
     }
     return static_cast<uint8_t>(best);
 }
@@ -373,7 +388,8 @@ uint8_t valueOfRgb(uint32_t rgb) {
 // The image shown (all sixel bands, or the kitty image) against the CGA
 // screen scaled to it by nearest neighbour.
 void expectImage(const Screen& s, const Case& c, bool secondPage) {
-    const ImageLayout layout = imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
+    const ImageLayout layout =
+        imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
     ASSERT_FALSE(layout.reduced);
     const int cellHeight = geometryOf(c).cellHeight;
     std::vector<int> canvas(static_cast<size_t>(layout.width * layout.height), -1);
@@ -385,14 +401,17 @@ void expectImage(const Screen& s, const Case& c, bool secondPage) {
         const int top = (image.row - layout.originRow) * cellHeight;
         for (int y = 0; y < image.height && top + y < layout.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                canvas[static_cast<size_t>((top + y) * layout.width + x)] = valueOfRgb(image.rgb[static_cast<size_t>(y * image.width + x)]);
+                canvas[static_cast<size_t>((top + y) * layout.width + x)] =
+                    valueOfRgb(image.rgb[static_cast<size_t>(y * image.width + x)]);
     }
     int wrong = 0;
     for (int y = 0; y < layout.height; ++y)
         for (int x = 0; x < layout.width; ++x) {
-            const int expected = pattern(x * pc::cgaWidth / layout.width, y * pc::cgaHeight / layout.height, secondPage);
+            const int expected =
+                pattern(x * pc::cgaWidth / layout.width, y * pc::cgaHeight / layout.height, secondPage);
             if (canvas[static_cast<size_t>(y * layout.width + x)] != expected && wrong++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " shows " << canvas[static_cast<size_t>(y * layout.width + x)] << " for " << expected;
+                ADD_FAILURE() << "pixel " << x << "," << y << " shows "
+                              << canvas[static_cast<size_t>(y * layout.width + x)] << " for " << expected;
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -400,14 +419,16 @@ void expectImage(const Screen& s, const Case& c, bool secondPage) {
 // The block cells against the CGA screen: each sub-cell shows its CGA
 // pixel; a cell whose pixels hold more than two colours shows two of them.
 void expectBlocks(const Screen& s, const Case& c, bool secondPage) {
-    const BlockLayout layout = c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c)) : bestBlockLayout(geometryOf(c));
+    const BlockLayout layout =
+        c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c)) : bestBlockLayout(geometryOf(c));
     ASSERT_FALSE(layout.reduced);
     const int across = layout.gridWidth / layout.columns;
     const int down = layout.gridHeight / layout.rows;
     int wrong = 0;
     for (int row = 0; row < layout.rows; ++row)
         for (int column = 0; column < layout.columns; ++column) {
-            const Screen::Cell& cell = s.cells[static_cast<size_t>((layout.originRow + row) * s.columns + layout.originColumn + column)];
+            const Screen::Cell& cell =
+                s.cells[static_cast<size_t>((layout.originRow + row) * s.columns + layout.originColumn + column)];
             const int pattern_ = blockPattern(layout.kind, cell.glyph);
             ASSERT_GE(pattern_, 0) << "not a block glyph at cell " << column << "," << row;
             std::vector<uint8_t> expected;
@@ -415,7 +436,8 @@ void expectBlocks(const Screen& s, const Case& c, bool secondPage) {
                 for (int i = 0; i < across; ++i) {
                     const int gx = column * across + i;
                     const int gy = row * down + j;
-                    expected.push_back(pattern(gx * pc::cgaWidth / layout.gridWidth, gy * pc::cgaHeight / layout.gridHeight, secondPage));
+                    expected.push_back(pattern(gx * pc::cgaWidth / layout.gridWidth,
+                                               gy * pc::cgaHeight / layout.gridHeight, secondPage));
                 }
             int distinct = 0;
             for (int v = 0; v < 4; ++v) distinct += std::count(expected.begin(), expected.end(), v) > 0;
@@ -423,7 +445,9 @@ void expectBlocks(const Screen& s, const Case& c, bool secondPage) {
             for (size_t k = 0; k < expected.size(); ++k) {
                 const uint8_t shown = valueOfRgb((pattern_ >> k) & 1 ? cell.fg : cell.bg);
                 if (fewColours ? shown != expected[k] : std::count(expected.begin(), expected.end(), shown) == 0) {
-                    if (wrong++ < 5) ADD_FAILURE() << "cell " << column << "," << row << " sub-cell " << k << " shows " << int(shown) << " for " << int(expected[k]);
+                    if (wrong++ < 5)
+                        ADD_FAILURE() << "cell " << column << "," << row << " sub-cell " << k << " shows " << int(shown)
+                                      << " for " << int(expected[k]);
                 }
             }
         }
@@ -446,7 +470,9 @@ TEST_P(CgaTerminal, DrawsChangesRestores) {
     const bool image = (c.kind == Kind::Kitty || c.kind == Kind::Sixel) && c.blocks == nullptr;
     // One frame, the program's picture: no blank image or screen before it.
     size_t frames = 0;
-    for (size_t at = session.out.find("\x1b[?2026h"); at != std::string::npos; at = session.out.find("\x1b[?2026h", at + 1)) ++frames;
+    for (size_t at = session.out.find("\x1b[?2026h"); at != std::string::npos;
+         at = session.out.find("\x1b[?2026h", at + 1))
+        ++frames;
     EXPECT_EQ(frames, 1u);
     if (image) expectImage(screen, c, false);
     else expectBlocks(screen, c, false);
@@ -474,11 +500,13 @@ TEST_P(CgaTerminal, DrawsChangesRestores) {
     double across = 0.0;
     double down = 0.0;
     if (image) {
-        const ImageLayout layout = imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
+        const ImageLayout layout =
+            imageLayout(c.kind == Kind::Kitty ? ImageProtocol::Kitty : ImageProtocol::Sixel, geometryOf(c));
         across = 320.0 * geometryOf(c).cellWidth / layout.width;
         down = 200.0 * geometryOf(c).cellHeight / layout.height;
     } else {
-        const BlockLayout layout = c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c)) : bestBlockLayout(geometryOf(c));
+        const BlockLayout layout = c.blocks != nullptr ? blockLayout(*blockKindNamed(c.blocks), geometryOf(c))
+                                                       : bestBlockLayout(geometryOf(c));
         across = 320.0 / layout.columns;
         down = 200.0 / layout.rows;
     }
@@ -493,17 +521,16 @@ TEST_P(CgaTerminal, DrawsChangesRestores) {
     EXPECT_FALSE(screen.altScreen) << "the shell's screen is back";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , CgaTerminal,
-    testing::Values(Case{"Kitty", Kind::Kitty, 100, 40, 800, 640, nullptr},
-                    Case{"Sixel", Kind::Sixel, 100, 40, 800, 640, nullptr},
-                    Case{"SixelCellSizeFromReply", Kind::Sixel, 120, 50, 0, 0, nullptr},
-                    Case{"Plain", Kind::Plain, 280, 110, 0, 0, nullptr},
-                    Case{"NeverAnswers", Kind::Silent, 280, 110, 0, 0, nullptr},
-                    Case{"SextantsWhenAsked", Kind::Sixel, 200, 110, 0, 0, "sextants"},
-                    Case{"HalfBlocksWhenAsked", Kind::Plain, 330, 125, 0, 0, "half"},
-                    Case{"NoMouse", Kind::Plain, 280, 110, 0, 0, nullptr, false}),
-    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(, CgaTerminal,
+                         testing::Values(Case{"Kitty", Kind::Kitty, 100, 40, 800, 640, nullptr},
+                                         Case{"Sixel", Kind::Sixel, 100, 40, 800, 640, nullptr},
+                                         Case{"SixelCellSizeFromReply", Kind::Sixel, 120, 50, 0, 0, nullptr},
+                                         Case{"Plain", Kind::Plain, 280, 110, 0, 0, nullptr},
+                                         Case{"NeverAnswers", Kind::Silent, 280, 110, 0, 0, nullptr},
+                                         Case{"SextantsWhenAsked", Kind::Sixel, 200, 110, 0, 0, "sextants"},
+                                         Case{"HalfBlocksWhenAsked", Kind::Plain, 330, 125, 0, 0, "half"},
+                                         Case{"NoMouse", Kind::Plain, 280, 110, 0, 0, nullptr, false}),
+                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace
 
@@ -632,10 +659,10 @@ TEST(CgaTerminalReduction, NoColoursSplitKeepsTheLines) {
             picture.pixels[static_cast<size_t>(y * pc::cgaWidth + x)] = panel ? (stroke ? 2 : 3) : (stroke ? 1 : 0);
         }
     const Picture two = twoLevelPicture(picture);
-    EXPECT_EQ(two.at(0, 0), 0);   // black
-    EXPECT_EQ(two.at(1, 0), 1);   // cyan
-    EXPECT_EQ(two.at(1, 100), 0); // red
-    EXPECT_EQ(two.at(0, 100), 1); // white
+    EXPECT_EQ(two.at(0, 0), 0);    // black
+    EXPECT_EQ(two.at(1, 0), 1);    // cyan
+    EXPECT_EQ(two.at(1, 100), 0);  // red
+    EXPECT_EQ(two.at(0, 100), 1);  // white
     // Two values one colour: nothing to keep apart, all off.
     Picture flat = picture;
     flat.colours = {0, 0, 0, 0};
@@ -722,13 +749,15 @@ void loadScreen(const char* name) {
     int width = 0;
     int height = 0;
     const std::vector<uint8_t> grey = readPgm(std::string(CGA_SCREENS_DIR) + name, width, height);
-    if (width != pc::cgaWidth || height != pc::cgaHeight || grey.size() != static_cast<size_t>(width * height)) _exit(5);
+    if (width != pc::cgaWidth || height != pc::cgaHeight || grey.size() != static_cast<size_t>(width * height))
+        _exit(5);
     pc::CgaScreen& cga = pc::cgaScreen();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t& byte = cga.memory[pc::cgaRowStart(y) + x / 4];
             const int shift = 6 - 2 * (x % 4);
-            byte = static_cast<uint8_t>((byte & ~(3 << shift)) | ((grey[static_cast<size_t>(y * width + x)] / 85) << shift));
+            byte = static_cast<uint8_t>((byte & ~(3 << shift)) |
+                                        ((grey[static_cast<size_t>(y * width + x)] / 85) << shift));
         }
 }
 
@@ -836,7 +865,8 @@ void expectFrame(const Screen& s, const SizeCase& c, const char* screen, const s
         return;
     }
     ASSERT_EQ(layout.captionRow, c.rows - 1);
-    const std::string hint = "every pixel at " + std::to_string(layout.fullColumns) + "x" + std::to_string(layout.fullRows);
+    const std::string hint =
+        "every pixel at " + std::to_string(layout.fullColumns) + "x" + std::to_string(layout.fullRows);
     const std::string line = rowText(s, layout.captionRow);
     EXPECT_EQ(line.substr(0, caption.size()), caption);
     EXPECT_EQ(line.substr(line.size() - hint.size()), hint);
@@ -894,8 +924,9 @@ INSTANTIATE_TEST_SUITE_P(
     , CgaTerminalSizes,
     testing::Values(SizeCase{"half_80x24", "half", 80, 24}, SizeCase{"quadrants_80x24", "quadrants", 80, 24},
                     SizeCase{"sextants_80x24", "sextants", 80, 24}, SizeCase{"half_120x50", "half", 120, 50},
-                    SizeCase{"quadrants_120x50", "quadrants", 120, 50}, SizeCase{"sextants_120x50", "sextants", 120, 50},
-                    SizeCase{"half_200x80", "half", 200, 80}, SizeCase{"quadrants_200x80", "quadrants", 200, 80},
+                    SizeCase{"quadrants_120x50", "quadrants", 120, 50},
+                    SizeCase{"sextants_120x50", "sextants", 120, 50}, SizeCase{"half_200x80", "half", 200, 80},
+                    SizeCase{"quadrants_200x80", "quadrants", 200, 80},
                     SizeCase{"sextants_200x80", "sextants", 200, 80},
                     SizeCase{"vt100_half_120x50", "half", 120, 50, "vt100"},
                     SizeCase{"no_colour_quadrants_80x24", "quadrants", 80, 24, "xterm-256color", true}),

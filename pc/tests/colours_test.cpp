@@ -83,31 +83,32 @@ TEST(Colours, MonochromeKeepsEveryAttributeReadable) {
         Look look;  // foreground, background, bold, blink, underline, reverse, invisible
     };
     const Row rows[] = {
-        {0x7F, true, {-1, -1, true, false, false, true, false}},   // white on grey: the report
-        {0x70, true, {-1, -1, false, false, false, true, false}},  // black on grey
-        {0x77, true, {-1, -1, false, false, false, true, true}},   // grey on grey
-        {0x1E, true, {-1, -1, true, false, true, false, false}},   // yellow on blue
-        {0x01, true, {-1, -1, false, false, true, false, false}},  // blue on black underlined
-        {0xA0, true, {-1, -1, false, true, false, false, false}},  // black on green, blinking
-        {0xA0, false, {-1, -1, false, false, false, true, false}}, // black on light green
-        {0xF7, false, {-1, -1, false, false, false, true, false}}, // grey on white
-        {0x8F, false, {-1, -1, true, false, false, false, false}}, // white on dark grey
-        {0x99, false, {-1, -1, true, false, true, false, true}},   // light blue on light blue
-        {0x40, true, {-1, -1, false, false, false, false, false}}, // a red chip: plain
-        {0x10, true, {-1, -1, false, false, true, false, false}},  // a blue chip: underlined
-        {0x60, true, {-1, -1, true, false, true, false, false}},   // a brown chip: bold, underlined
-        {0x71, true, {-1, -1, false, false, true, true, false}},   // a key name on a key line
+        {0x7F, true, {-1, -1, true, false, false, true, false}},    // white on grey: the report
+        {0x70, true, {-1, -1, false, false, false, true, false}},   // black on grey
+        {0x77, true, {-1, -1, false, false, false, true, true}},    // grey on grey
+        {0x1E, true, {-1, -1, true, false, true, false, false}},    // yellow on blue
+        {0x01, true, {-1, -1, false, false, true, false, false}},   // blue on black underlined
+        {0xA0, true, {-1, -1, false, true, false, false, false}},   // black on green, blinking
+        {0xA0, false, {-1, -1, false, false, false, true, false}},  // black on light green
+        {0xF7, false, {-1, -1, false, false, false, true, false}},  // grey on white
+        {0x8F, false, {-1, -1, true, false, false, false, false}},  // white on dark grey
+        {0x99, false, {-1, -1, true, false, true, false, true}},    // light blue on light blue
+        {0x40, true, {-1, -1, false, false, false, false, false}},  // a red chip: plain
+        {0x10, true, {-1, -1, false, false, true, false, false}},   // a blue chip: underlined
+        {0x60, true, {-1, -1, true, false, true, false, false}},    // a brown chip: bold, underlined
+        {0x71, true, {-1, -1, false, false, true, true, false}},    // a key name on a key line
     };
-    for (const Row& r : rows) EXPECT_EQ(lookOf(r.attr, ColourDepth::Monochrome, r.canBlink), r.look) << std::hex << int(r.attr);
+    for (const Row& r : rows)
+        EXPECT_EQ(lookOf(r.attr, ColourDepth::Monochrome, r.canBlink), r.look) << std::hex << int(r.attr);
 }
 
 // What colour tells apart on dealright's betting screen stays apart without
 // it: the chips, the chip labels of its help, a key line's names and text.
 TEST(Colours, MonochromeKeepsMeaningfulColoursApart) {
     const std::vector<std::vector<uint8_t>> apart{
-        {0x70, 0x40, 0x10, 0x60},        // white, red, blue, brown chips
-        {0x70, 0x47, 0x17, 0x67},        // the labels " white = $1 " .. " brown = $100 "
-        {0x70, 0x71},                    // a key line: text, key names
+        {0x70, 0x40, 0x10, 0x60},  // white, red, blue, brown chips
+        {0x70, 0x47, 0x17, 0x67},  // the labels " white = $1 " .. " brown = $100 "
+        {0x70, 0x71},              // a key line: text, key names
     };
     for (const auto& attrs : apart) {
         for (size_t i = 0; i < attrs.size(); ++i)

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr pc::ProgramInfo info{"prog", "1.2", "[--flag] [--level N] FILE...", "Does things.\n",
-                               "  --flag\n  --level N\n", ""};
+constexpr pc::ProgramInfo info{
+    "prog", "1.2", "[--flag] [--level N] FILE...", "Does things.\n", "  --flag\n  --level N\n", ""};
 constexpr std::array<pc::OptionSpec, 3> options{{{"--flag", false}, {"--level", true}, {"--length", true}}};
 
 std::vector<pc::Argument> parse(std::vector<std::string> words) {
@@ -32,9 +32,9 @@ TEST(CommandLine, OptionsAndOperandsInOrder) {
     auto args = parse({"a", "--level=3", "--fl", "--lev", "-4", "-", "", "--lengt=", "--", "--flag", "-h"});
     std::vector<std::pair<std::string, std::string>> got;
     for (auto& a : args) got.emplace_back(a.option, a.value);
-    std::vector<std::pair<std::string, std::string>> want{
-        {"", "a"}, {"--level", "3"},  {"--flag", ""}, {"--level", "-4"}, {"", "-"},
-        {"", ""},  {"--length", ""}, {"", "--flag"}, {"", "-h"}};
+    std::vector<std::pair<std::string, std::string>> want{{"", "a"},         {"--level", "3"}, {"--flag", ""},
+                                                          {"--level", "-4"}, {"", "-"},        {"", ""},
+                                                          {"--length", ""},  {"", "--flag"},   {"", "-h"}};
     EXPECT_EQ(got, want);
 }
 
@@ -118,8 +118,10 @@ TEST(CommandLine, EscapeControls) {
         {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
         {"del\x7f", "del\\x7f"},
         {"caf\xc3\xa9 \xe2\x94\x80", "caf\xc3\xa9 \xe2\x94\x80"},  // UTF-8 kept
-        {"c1 \xc2\x9b" "2J", "c1 \\xc2\\x9b2J"},                  // C1 CSI escaped
-        {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},               // not UTF-8
+        {"c1 \xc2\x9b"
+         "2J",
+         "c1 \\xc2\\x9b2J"},                         // C1 CSI escaped
+        {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
         {"cut \xe2\x94", "cut \\xe2\\x94"},
         {"back\\slash", "back\\slash"},
     };

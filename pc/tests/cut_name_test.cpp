@@ -26,7 +26,7 @@ TEST(CutName, KeepsStartAndEnd) {
         {"holiday_2019.txt", 10, CellUnits::Bytes, "holi~9.txt"},
         {"holiday_2020.txt", 10, CellUnits::Bytes, "holi~0.txt"},
         {"README-without-an-extension", 10, CellUnits::Bytes, "READ~nsion"},
-        {".a-long-dotfile-name", 10, CellUnits::Bytes, ".a-l~-name"},  // a leading dot is no extension
+        {".a-long-dotfile-name", 10, CellUnits::Bytes, ".a-l~-name"},   // a leading dot is no extension
         {"a.very-long-extension", 10, CellUnits::Bytes, "a~xtension"},  // the start keeps one cell
         // A path keeps its last part whole where it can.
         {"/usr/share/common-licenses/Apache-2.0", 14, CellUnits::Bytes, "/us~Apache-2.0"},
@@ -40,7 +40,9 @@ TEST(CutName, KeepsStartAndEnd) {
         {"été-à-la-plage.txt", 10, CellUnits::Utf8, "été-~e.txt"},
         {"été-à-la-plage.txt", 10, CellUnits::Bytes, "\xC3\xA9t\xC3~e.txt"},
         // A byte outside a well-formed sequence is a cell of its own.
-        {"a\x80\x80\x80\x80\x80\x80\x80\x80\x80" "b.txt", 10, CellUnits::Utf8, "a\x80\x80\x80~b.txt"},
+        {"a\x80\x80\x80\x80\x80\x80\x80\x80\x80"
+         "b.txt",
+         10, CellUnits::Utf8, "a\x80\x80\x80~b.txt"},
         {"\xE9t\xE9-\xE0-la-plage.txt", 10, CellUnits::Utf8, "\xE9t\xE9-~e.txt"},
     };
     for (const Case& c : cases) {
@@ -66,19 +68,29 @@ TEST(CutNames, NamesOfOneListNeverLookAlike) {
     };
     const Case cases[] = {
         // Apart on their own: each cut as cutName cuts it.
-        {{"holiday_2019.txt", "holiday_2020.txt", "short.txt"}, 10, CellUnits::Bytes,
+        {{"holiday_2019.txt", "holiday_2020.txt", "short.txt"},
+         10,
+         CellUnits::Bytes,
          {"holi~9.txt", "holi~0.txt", "short.txt"}},
         // Alike: the end grows to the first character where they differ ...
-        {{"report-2024-01.txt", "report-2025-01.txt", "report-2025-02.txt"}, 14, CellUnits::Bytes,
+        {{"report-2024-01.txt", "report-2025-01.txt", "report-2025-02.txt"},
+         14,
+         CellUnits::Bytes,
          {"repor~4-01.txt", "repor~5-01.txt", "report~-02.txt"}},
         // ... or the start, where the end would have to grow further.
-        {{"photo-001-a-very-long-name.txt", "photo-002-a-very-long-name.txt"}, 14, CellUnits::Bytes,
+        {{"photo-001-a-very-long-name.txt", "photo-002-a-very-long-name.txt"},
+         14,
+         CellUnits::Bytes,
          {"photo-001~.txt", "photo-002~.txt"}},
         // Neither reaches the difference: a piece of the middle between two "~".
-        {{"changelog-version-1-final-draft.txt", "changelog-version-2-final-draft.txt"}, 14, CellUnits::Bytes,
+        {{"changelog-version-1-final-draft.txt", "changelog-version-2-final-draft.txt"},
+         14,
+         CellUnits::Bytes,
          {"ch~sion-1~.txt", "ch~sion-2~.txt"}},
         // Characters count as cells, whole.
-        {{"été-2024-à-la-plage.txt", "été-2025-à-la-plage.txt"}, 14, CellUnits::Utf8,
+        {{"été-2024-à-la-plage.txt", "été-2025-à-la-plage.txt"},
+         14,
+         CellUnits::Utf8,
          {"été-2024~e.txt", "été-2025~e.txt"}},
         // The same text twice (one base name of two kinds) may look the same.
         {{"a-very-long-name", "a-very-long-name"}, 11, CellUnits::Bytes, {"a-ver~-name", "a-ver~-name"}},

@@ -1,8 +1,8 @@
 // The DOS services under the test layer: failed calls give the DOS code of
 // their errno and leak nothing, EINTR is never seen, memory files behave as
 // files on the disk do.
-#include "pc/dos.hpp"
 #include "pc/dos_faults.hpp"
+#include "pc/dos.hpp"
 #include "pc/testing/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -84,9 +84,7 @@ const Operation operations[] = {
 };
 
 TEST(DosFaults, FailedCallGivesErrnoCodeNoLeak) {
-    const struct {
-        int errnoValue;
-    } errors[] = {{EIO}, {EACCES}, {ENOSPC}, {EXDEV}};
+    const struct { int errnoValue; } errors[] = {{EIO}, {EACCES}, {ENOSPC}, {EXDEV}};
     const std::string start = dos::currentDirectory();
     for (const Operation& op : operations) {
         for (const auto& e : errors) {

@@ -21,11 +21,12 @@ TEST(DosErrors, ErrnoMapsToTheDosCodeOfTheSameMeaning) {
         int errnoValue;
         int16_t code;
     } cases[] = {
-        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EACCES, 5}, {EPERM, 5}, {EMFILE, 4}, {ENFILE, 4},
-        {EBADF, 6}, {ENOMEM, 8}, {EINVAL, 12}, {EROFS, 150}, {EIO, 100}, {ENOSPC, 101},
-        {ENOMEDIUM, 152}, {ENXIO, 152}, {ENODEV, 152}, {EFBIG, 242}, {0, 0},
+        {ENOTDIR, 3},     {ENAMETOOLONG, 3}, {EACCES, 5},   {EPERM, 5},   {EMFILE, 4}, {ENFILE, 4},
+        {EBADF, 6},       {ENOMEM, 8},       {EINVAL, 12},  {EROFS, 150}, {EIO, 100},  {ENOSPC, 101},
+        {ENOMEDIUM, 152}, {ENXIO, 152},      {ENODEV, 152}, {EFBIG, 242}, {0, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(dos::codeForErrno(c.errnoValue, "/tmp/x"), c.code) << "errno " << c.errnoValue;
+    for (const auto& c : cases)
+        EXPECT_EQ(dos::codeForErrno(c.errnoValue, "/tmp/x"), c.code) << "errno " << c.errnoValue;
     // An errno with no code of its own stays apart from the DOS code of the
     // same number: EXDEV is 18, and 18 is "no more files".
     const int16_t crossDevice = dos::codeForErrno(EXDEV, "/tmp/x");
@@ -110,8 +111,8 @@ TEST_F(DosAttributes, EachKindOfEntryGetsItsBits) {
         const char* name;
         uint8_t attr;
     } cases[] = {
-        {"plain.txt", 0x20}, {".hidden", 0x22}, {"readonly.txt", 0x21}, {"sub", 0x10},
-        {".hiddendir", 0x12}, {"fifo", 0x04}, {"linkdir", 0x10}, {"broken", 0x04},
+        {"plain.txt", 0x20},  {".hidden", 0x22}, {"readonly.txt", 0x21}, {"sub", 0x10},
+        {".hiddendir", 0x12}, {"fifo", 0x04},    {"linkdir", 0x10},      {"broken", 0x04},
     };
     for (const auto& c : cases) {
         uint8_t attr = 0xFF;
@@ -129,8 +130,8 @@ TEST_F(DosAttributes, SearchMasksChooseWhatIsListed) {
     EXPECT_EQ(search(dos::attrDirectory), (V{"linkdir", "plain.txt", "readonly.txt", "sub"}));
     EXPECT_EQ(search(dos::attrDirectory | dos::attrHidden),
               (V{".hidden", ".hiddendir", "linkdir", "plain.txt", "readonly.txt", "sub"}));
-    EXPECT_EQ(search(dos::attrAnyFile), (V{".hidden", ".hiddendir", "broken", "fifo", "linkdir", "plain.txt",
-                                           "readonly.txt", "sub"}));
+    EXPECT_EQ(search(dos::attrAnyFile),
+              (V{".hidden", ".hiddendir", "broken", "fifo", "linkdir", "plain.txt", "readonly.txt", "sub"}));
 
     dos::Search s;
     EXPECT_EQ(dos::findFirst(dir + "nothing*.zz", dos::attrAnyFile, s), dos::errNoMoreFiles);

@@ -94,7 +94,8 @@ void benchKey(uint16_t word) {
         for (int row = 0; row < pc::textRows; ++row) {
             for (int column = 0; column < pc::textColumns; ++column) {
                 const int n = row * pc::textColumns + column + flip;
-                pc::cellAt(column, row) = pc::Cell{static_cast<uint8_t>('A' + n % 26), static_cast<uint8_t>(1 + n % 15 + ((n / 15) % 8) * 16)};
+                pc::cellAt(column, row) = pc::Cell{static_cast<uint8_t>('A' + n % 26),
+                                                   static_cast<uint8_t>(1 + n % 15 + ((n / 15) % 8) * 16)};
             }
         }
     }

@@ -73,9 +73,9 @@ TEST(Utf8, DecodesAtAPosition) {
 }
 
 TEST(Utf8, EncodesWhatItDecodes) {
-    for (const char32_t cp : {U'\0', U'A', char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800},
-                              char32_t{0xD7FF}, char32_t{0xE000}, char32_t{0xFFFF}, char32_t{0x10000},
-                              char32_t{0x10FFFF}}) {
+    for (const char32_t cp :
+         {U'\0', U'A', char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800}, char32_t{0xD7FF},
+          char32_t{0xE000}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
         std::string bytes;
         pc::utf8::append(bytes, cp);
         const Decoded d = pc::utf8::decode(bytes);

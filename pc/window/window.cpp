@@ -105,12 +105,15 @@ void fillAudio(void* user, Uint8* stream, int length) {
 // Enter and / come as the standard keyboard read gives them, the main
 // keyboard's scan codes (1C0Dh, 352Fh), so the keypad's Enter selects.
 uint16_t keypadKey(SDL_Keycode sym, bool numLock) {
-    struct Pad { SDL_Keycode sym; int digit; uint16_t plain; };
+    struct Pad {
+        SDL_Keycode sym;
+        int digit;
+        uint16_t plain;
+    };
     static constexpr Pad pads[] = {
-        {SDLK_KP_0, 0, key::Ins},  {SDLK_KP_1, 1, key::End},    {SDLK_KP_2, 2, key::Down},
-        {SDLK_KP_3, 3, key::PgDn}, {SDLK_KP_4, 4, key::Left},   {SDLK_KP_5, 5, key::Centre},
-        {SDLK_KP_6, 6, key::Right}, {SDLK_KP_7, 7, key::Home},  {SDLK_KP_8, 8, key::Up},
-        {SDLK_KP_9, 9, key::PgUp},
+        {SDLK_KP_0, 0, key::Ins},  {SDLK_KP_1, 1, key::End},    {SDLK_KP_2, 2, key::Down},  {SDLK_KP_3, 3, key::PgDn},
+        {SDLK_KP_4, 4, key::Left}, {SDLK_KP_5, 5, key::Centre}, {SDLK_KP_6, 6, key::Right}, {SDLK_KP_7, 7, key::Home},
+        {SDLK_KP_8, 8, key::Up},   {SDLK_KP_9, 9, key::PgUp},
     };
     for (const Pad& pad : pads)
         if (pad.sym == sym) return numLock ? key::keypadDigit(pad.digit) : pad.plain;
@@ -167,13 +170,13 @@ public:
     bool closing = false;   // the user closed the window
     bool dropText = false;  // the text event of a key already posted
     uint8_t buttons = 0;
-    double restX = 0.0;     // mickeys not yet posted
+    double restX = 0.0;  // mickeys not yet posted
     double restY = 0.0;
     std::array<uint8_t, cgaBytes> shownMemory{};
     std::array<uint8_t, 4> shownPalette{};
     uint8_t shownMode = 0xFF;
     SDL_Rect screenRect{0, 0, defaultWidth, defaultHeight};  // in output pixels
-    double pixelsPerPoint = 1.0;  // output pixels per window unit (high-DPI)
+    double pixelsPerPoint = 1.0;                             // output pixels per window unit (high-DPI)
 
     void present() override {
         const CgaScreen& cga = cgaScreen();
@@ -291,7 +294,8 @@ public:
         const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(std::max<int16_t>(duration_ms, 0));
         for (Uint32 now = SDL_GetTicks(); static_cast<int32_t>(end - now) > 0; now = SDL_GetTicks()) {
             const int left = static_cast<int>(end - now);
-            if (SDL_WaitEventTimeout(nullptr, left) != 0 && !drain()) SDL_Delay(static_cast<Uint32>(std::min(left, 10)));
+            if (SDL_WaitEventTimeout(nullptr, left) != 0 && !drain())
+                SDL_Delay(static_cast<Uint32>(std::min(left, 10)));
         }
         if (speaker.device != 0) {
             speaker.frequency = 0;
@@ -419,7 +423,8 @@ public:
                 const auto lead = static_cast<unsigned char>(*p);
                 const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
                 cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-                for (int i = 1; i < length && p[i] != '\0'; ++i) cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+                for (int i = 1; i < length && p[i] != '\0'; ++i)
+                    cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
                 p += std::min<size_t>(length, std::strlen(p));
                 if (cp < 0x80) {
                     if (const uint16_t word = key::forChar(static_cast<uint8_t>(cp))) postKey(word);
@@ -442,7 +447,9 @@ public:
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const uint8_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            const uint8_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
+                                : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                          : 0;
             if (bit == 0) return false;
             const uint8_t before = buttons;
             buttons = event.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit) : (buttons & ~bit);
@@ -480,10 +487,13 @@ bool start(const char* title, std::string* error) {
                     escapeControls(std::getenv("WAYLAND_DISPLAY"));
     // Only the drivers of the display that is set, so a failure is one line.
     if (!set("SDL_VIDEODRIVER"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, !set("WAYLAND_DISPLAY") ? "x11" : !set("DISPLAY") ? "wayland" : "x11,wayland");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, !set("WAYLAND_DISPLAY") ? "x11"
+                                          : !set("DISPLAY")       ? "wayland"
+                                                                  : "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        if (error != nullptr) *error = set("SDL_VIDEODRIVER") || displays.empty() ? std::string(SDL_GetError())
-                                                                                  : "cannot open " + displays;
+        if (error != nullptr)
+            *error =
+                set("SDL_VIDEODRIVER") || displays.empty() ? std::string(SDL_GetError()) : "cannot open " + displays;
         return false;
     }
     noteEndingSignals();
@@ -503,7 +513,8 @@ bool start(const char* title, std::string* error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (b.window != nullptr) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
     if (b.renderer != nullptr)
-        b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cgaWidth, cgaHeight);
+        b.texture =
+            SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cgaWidth, cgaHeight);
     if (b.texture == nullptr) {
         if (error != nullptr) *error = SDL_GetError();
         if (b.renderer != nullptr) SDL_DestroyRenderer(b.renderer);

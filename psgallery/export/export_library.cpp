@@ -80,7 +80,8 @@ std::string bdfFont(const PsFont& font, const std::string& familyName) {
     const auto line = [&out](const std::string& text) { out += text + "\n"; };
     line("STARTFONT 2.1");
     line("FONT " + familyName);
-    line("SIZE " + std::to_string(points) + " " + std::to_string(bdfResolutionX) + " " + std::to_string(bdfResolutionY));
+    line("SIZE " + std::to_string(points) + " " + std::to_string(bdfResolutionX) + " " +
+         std::to_string(bdfResolutionY));
     line("FONTBOUNDINGBOX " + std::to_string(widest) + " " + std::to_string(tallest) + " 0 0");
     line("STARTPROPERTIES 9");
     line("FAMILY_NAME \"" + familyName + "\"");
@@ -241,7 +242,11 @@ InkBitmap characterSheet(const PsFont& font) {
     int lineHeight = metrics.lineHeight;
     for (int code = firstFontCode + 1; code <= lastFontCode; ++code)
         if (held(glyphOf(font, code))) lineHeight = std::max(lineHeight, glyphOf(font, code).height + 2);
-    struct Placed { int code; int x; int y; };
+    struct Placed {
+        int code;
+        int x;
+        int y;
+    };
     std::vector<Placed> placed;
     int penX = 4;
     int penY = 2;
@@ -346,7 +351,8 @@ int exportLibrary(const LibraryChoice& choice, const std::string& targetDirector
     for (const ExportItem& item : plan.items) {
         const std::string path = folder + item.name;
         TargetFile target;
-        if (!openTarget(target, path)) return failedWith(shown(folderEntry) + ": " + reasonOf(target.errorCode, folder));
+        if (!openTarget(target, path))
+            return failedWith(shown(folderEntry) + ": " + reasonOf(target.errorCode, folder));
         if (item.isText) writeTarget(target, item.text.data(), item.text.size());
         else writePng(target, item.bitmap, item.title);
         const TargetResult result = finishTarget(target, replace);

@@ -21,9 +21,9 @@ std::string pictureFileName(int n, int count, const std::string& caption);
 // One file to write: its name in the target folder and its bytes' source.
 struct ExportItem {
     std::string name;
-    InkBitmap bitmap;     // a picture or the character sheet
-    std::string title;    // the PNG's Title, UTF-8
-    std::string text;     // a BDF font: written as it stands
+    InkBitmap bitmap;   // a picture or the character sheet
+    std::string title;  // the PNG's Title, UTF-8
+    std::string text;   // a BDF font: written as it stands
     bool isText = false;
 };
 

@@ -27,9 +27,8 @@ struct Rows {
 
 bool encode(png_structp png, png_infop info, const Rows& rows, png_text* text) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height),
-                 rows.bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height), rows.bitDepth,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (rows.pcPixels) png_set_pHYs(png, info, pngPixelsPerUnitX, pngPixelsPerUnitY, PNG_RESOLUTION_UNKNOWN);
     if (text != nullptr) png_set_text(png, info, text, 1);
     png_write_info(png, info);
@@ -76,9 +75,8 @@ bool writePng(TargetFile& target, const InkBitmap& bitmap, const std::string& ti
 }
 
 bool writeGreyPng(TargetFile& target, const GreyImage& image) {
-    return writeRows(target,
-                     Rows{image.width, image.height, 8, static_cast<size_t>(image.width), image.pixels.data(), false},
-                     "");
+    return writeRows(
+        target, Rows{image.width, image.height, 8, static_cast<size_t>(image.width), image.pixels.data(), false}, "");
 }
 
 }  // namespace psgallery

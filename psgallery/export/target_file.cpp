@@ -81,10 +81,18 @@ TargetResult finishTarget(TargetFile& target, bool replace) {
 std::string reasonOf(int16_t code, const std::string& path) {
     // The DOS code back to the errno of the same meaning, for strerror.
     static constexpr std::array<std::pair<int16_t, int>, 12> errnos{{
-        {dos::errFileNotFound, ENOENT},  {dos::errPathNotFound, ENOENT},   {dos::errTooManyOpen, EMFILE},
-        {dos::errAccessDenied, EACCES},  {dos::errInvalidHandle, EBADF},   {dos::errNoMemory, ENOMEM},
-        {dos::errInvalidAccess, EINVAL}, {dos::errReadFault, EIO},         {dos::errWriteFault, ENOSPC},
-        {dos::errWriteProtected, EROFS}, {dos::errNotReady, ENXIO},        {dos::errFileSizeOverflow, EFBIG},
+        {dos::errFileNotFound, ENOENT},
+        {dos::errPathNotFound, ENOENT},
+        {dos::errTooManyOpen, EMFILE},
+        {dos::errAccessDenied, EACCES},
+        {dos::errInvalidHandle, EBADF},
+        {dos::errNoMemory, ENOMEM},
+        {dos::errInvalidAccess, EINVAL},
+        {dos::errReadFault, EIO},
+        {dos::errWriteFault, ENOSPC},
+        {dos::errWriteProtected, EROFS},
+        {dos::errNotReady, ENXIO},
+        {dos::errFileSizeOverflow, EFBIG},
     }};
     int errnoValue = dos::errnoOfUnlisted(code);
     for (const auto& [known, value] : errnos)

@@ -49,7 +49,8 @@ void libraryCanvas(const LibraryChoice& choice, ThumbnailCanvas& canvas) {
                      pictureOf(opened.library.pictures));
     }
     canvas.failure = readFailure(opened.library);
-    if (canvas.failure.empty() && count == 0) canvas.failure = shown(opened.library.pictures.path) + ": holds no pictures";
+    if (canvas.failure.empty() && count == 0)
+        canvas.failure = shown(opened.library.pictures.path) + ": holds no pictures";
     closeLibraryFile(opened.library.names);
     closeLibraryFile(opened.library.pictures);
 }

@@ -38,8 +38,7 @@ void note(LibraryFile& library, int16_t code) {
 }  // namespace
 
 bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
 }
@@ -213,7 +212,7 @@ LibraryChoice libraryOfFile(const std::string& path) {
     const bool exists = dos::attributesOf(full, attr);
     forget();
     if (!exists || (attr & (dos::attrDirectory | dos::attrSystem)) != 0) {
-        choice.problem = !exists ? Problem::Missing
+        choice.problem = !exists                            ? Problem::Missing
                          : (attr & dos::attrDirectory) != 0 ? Problem::Directory
                                                             : Problem::NotRegular;
         return choice;

@@ -42,7 +42,7 @@ struct PsFileKind {
     // Bytes in front of the first record. A header holds the record count,
     // a word at its offset 8; without one the file's size gives the count.
     uint16_t headerSize;
-    RecordReader readPicture;          // nullptr for character sets
+    RecordReader readPicture;  // nullptr for character sets
 };
 
 constexpr std::array<PsFileKind, 6> psFileKinds{{
@@ -148,9 +148,16 @@ struct LibraryChoice {
     // libraries (Ambiguous) or one whose pictures are missing (NoPictures:
     // listedName names the first kind's).
     enum class Problem : uint8_t {
-        None, Missing, Directory, NotRegular, NotPs, PngImage, Ambiguous, NoPictures
+        None,
+        Missing,
+        Directory,
+        NotRegular,
+        NotPs,
+        PngImage,
+        Ambiguous,
+        NoPictures
     } problem = Problem::None;
-    std::string otherName;   // with Ambiguous: the second listed file
+    std::string otherName;  // with Ambiguous: the second listed file
 };
 // path may be relative to the current directory.
 LibraryChoice libraryOfFile(const std::string& path);

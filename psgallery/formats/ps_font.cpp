@@ -34,7 +34,8 @@ PsFont loadPsFont(const std::string& path, PsFileType type) {
             dos::takeError();
         }
     }
-    if (type == PsFileType::NewPsFont) font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
+    if (type == PsFileType::NewPsFont)
+        font.skip = static_cast<uint16_t>(217 + font.glyphData[206] * font.glyphData[207]);
     return font;
 }
 

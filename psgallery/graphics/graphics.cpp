@@ -132,8 +132,7 @@ int16_t rowBytes(int16_t width) { return static_cast<int16_t>((std::max<int>(wid
 
 ScreenImage filledImage(int16_t width, int16_t height, uint8_t colour) {
     ScreenImage image{width, height, {}};
-    image.rows.assign(static_cast<size_t>(rowBytes(width)) * std::max<int>(height, 0),
-                      colourBytes[colour & 3]);
+    image.rows.assign(static_cast<size_t>(rowBytes(width)) * std::max<int>(height, 0), colourBytes[colour & 3]);
     return image;
 }
 

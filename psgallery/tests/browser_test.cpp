@@ -72,8 +72,16 @@ TEST_F(Browsing, FilesSortByFullNameAndShowTheirTypes) {
     EXPECT_TRUE(testing::showsText(160 - 4 * 22, 15, "Select File to Display", 3, 2));
     EXPECT_TRUE(testing::showsText(160 - 4 * 33, 164, "Use the keypad to highlight file.", 0, 2));
     EXPECT_TRUE(testing::showsText(160 - 4 * 32, 175, "ENTER selects, ESC exits to DOS.", 0, 2));
-    EXPECT_TRUE(testing::showsText(12, 43, "\x10" "Directories" "\x11", 1, 0));
-    EXPECT_TRUE(testing::showsText(192, 43, "\x10" "Files" "\x11", 1, 0));
+    EXPECT_TRUE(testing::showsText(12, 43,
+                                   "\x10"
+                                   "Directories"
+                                   "\x11",
+                                   1, 0));
+    EXPECT_TRUE(testing::showsText(192, 43,
+                                   "\x10"
+                                   "Files"
+                                   "\x11",
+                                   1, 0));
 }
 
 TEST_F(Browsing, TheBrowserScreen) {
@@ -108,9 +116,14 @@ TEST_F(Browsing, TheBrowserScreen) {
 }
 
 TEST(Names, CutNamesKeepTheirStartAndEnd) {
-    const struct { const char* name; size_t width; const char* shown; } cases[] = {
-        {"holiday_2019", 11, "holid~_2019"}, {"holiday_2020", 11, "holid~_2020"}, {"holiday_201", 11, "holiday_201"},
-        {"CLIP", 11, "CLIP"},                {"abcdefghijklmn/", 13, "abcdef~jklmn/"}, {"", 11, ""},
+    const struct {
+        const char* name;
+        size_t width;
+        const char* shown;
+    } cases[] = {
+        {"holiday_2019", 11, "holid~_2019"},      {"holiday_2020", 11, "holid~_2020"},
+        {"holiday_201", 11, "holiday_201"},       {"CLIP", 11, "CLIP"},
+        {"abcdefghijklmn/", 13, "abcdef~jklmn/"}, {"", 11, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(cutName(c.name, c.width), c.shown) << c.name;
 }
@@ -202,7 +215,13 @@ TEST_F(Browsing, TwentyFilesScrollWithMarkers) {
 
 TEST_F(Browsing, KeysMoveTheHighlightAndScroll) {
     for (int i = 1; i <= 20; ++i) file("F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".NAM");
-    const struct { std::vector<uint16_t> keys; int top; int row; bool above; bool below; } cases[] = {
+    const struct {
+        std::vector<uint16_t> keys;
+        int top;
+        int row;
+        bool above;
+        bool below;
+    } cases[] = {
         {{key::Down}, 1, 2, false, true},
         {{key::Up}, 1, 1, false, true},
         {{key::End}, 10, 11, true, false},
@@ -290,10 +309,11 @@ TEST_F(Browsing, WaysOut) {
     file("A.NAM");
     file("B.NAM");
     file("END.POG");
-    const struct { bool mouse; std::vector<uint16_t> keys; } cases[] = {
-        {false, {key::Esc}},
-        {true, {}},
-        {false, {key::End, key::Enter}},  // a file named END ends the program
+    const struct {
+        bool mouse;
+        std::vector<uint16_t> keys;
+    } cases[] = {
+        {false, {key::Esc}}, {true, {}}, {false, {key::End, key::Enter}},  // a file named END ends the program
     };
     for (const auto& c : cases) {
         hl::install();

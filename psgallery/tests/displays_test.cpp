@@ -43,7 +43,12 @@ size_t beeps() {
 using ImagePaging = testing::InDirectory;
 
 TEST_F(ImagePaging, SinglePictureStepsBeepAtTheEnds) {
-    const struct { int count; std::vector<uint16_t> keys; int first; size_t beeps; } cases[] = {
+    const struct {
+        int count;
+        std::vector<uint16_t> keys;
+        int first;
+        size_t beeps;
+    } cases[] = {
         {9, {key::Right}, 1, 1},
         {9, {key::PgDn, key::Home, key::End, key::Up, key::Down}, 1, 5},
         {10, {key::Right}, 2, 0},
@@ -78,7 +83,7 @@ TEST_F(ImagePaging, TheMouseClickIsEnterAndBeeps) {
     hl::setMouse(true);
     hl::mouse(1);
     hl::mouse(0);
-    hl::mouse(0);         // both read while the release is awaited
+    hl::mouse(0);  // both read while the release is awaited
     hl::mouse(0);
     hl::mouse(0, 0, 16);  // one step down
     const hl::RunResult r = runProgram();
@@ -159,7 +164,7 @@ TEST_F(FontPages, EscAtPromptLeavesUpStartsOver) {
     testing::writeBytes(dir + "BIG.PNF", testing::fontFile(PsFileType::NewPsFont, 20, 30));
     testing::writeBytes(dir + "OTHER.PFN", testing::fontFile(PsFileType::OldPsFont, 8, 8));
     hl::keys({key::Right, key::Enter, key::Esc});  // BIG is first: Esc at its prompt
-    hl::keys({key::Enter, key::Up});              // again, Up at the prompt
+    hl::keys({key::Enter, key::Up});               // again, Up at the prompt
     const hl::RunResult r = runProgram();
     ASSERT_TRUE(r.scriptRanDry) << r.failure;
     EXPECT_TRUE(testing::showsScaledGlyph(4, 26, drawnCodes()[60], 20, 30));
@@ -168,7 +173,11 @@ TEST_F(FontPages, EscAtPromptLeavesUpStartsOver) {
 }
 
 TEST_F(FontPages, GapsAndCharactersTooNarrowToDraw) {
-    const struct { int width; int height; int secondX; } cases[] = {{20, 30, 29}, {40, 10, 52}, {3, 8, 8}, {8, 8, 14}};
+    const struct {
+        int width;
+        int height;
+        int secondX;
+    } cases[] = {{20, 30, 29}, {40, 10, 52}, {3, 8, 8}, {8, 8, 14}};
     for (const auto& c : cases) {
         hl::install();
         testing::writeBytes(dir + "F.PFN", testing::fontFile(PsFileType::OldPsFont, c.width, c.height));

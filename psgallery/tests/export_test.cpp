@@ -65,7 +65,9 @@ DecodedPng decodePng(const std::string& path) {
         png_read_end(png, info);
         png_textp texts = nullptr;
         const int count = png_get_text(png, info, &texts, nullptr);
-        for (int i = 0; i < count; ++i) d.texts[texts[i].key] = std::string(texts[i].text, texts[i].text_length ? texts[i].text_length : texts[i].itxt_length);
+        for (int i = 0; i < count; ++i)
+            d.texts[texts[i].key] =
+                std::string(texts[i].text, texts[i].text_length ? texts[i].text_length : texts[i].itxt_length);
         d.ok = true;
     }
     png_destroy_read_struct(&png, &info, nullptr);
@@ -86,7 +88,8 @@ void writeLibrary(const std::string& dir, const std::string& base, PsFileType ty
     const PsFileKind& kind = kindOf(type);
     const int count = static_cast<int>(captions.size());
     Bytes data;
-    if (kind.headerSize != 0) data = testing::libraryHeader(static_cast<uint16_t>(headerCount < 0 ? count : headerCount));
+    if (kind.headerSize != 0)
+        data = testing::libraryHeader(static_cast<uint16_t>(headerCount < 0 ? count : headerCount));
     const Bytes records = testing::pictureRecords(count, kind.recordSize, testing::bitmapOffsetOf(type));
     data.insert(data.end(), records.begin(), records.end());
     Bytes names;
@@ -110,7 +113,10 @@ protected:
 
 TEST_F(Export, EveryKindOfLibraryRoundTripsBitForBit) {
     // "BIRD", a blank caption, CP437 letters and signs, a name to be made safe.
-    const std::vector<std::string> captions{"BIRD", "", "Caf\x82 \x9c" "5", "a/b c.d"};
+    const std::vector<std::string> captions{"BIRD", "",
+                                            "Caf\x82 \x9c"
+                                            "5",
+                                            "a/b c.d"};
     const std::vector<std::string> files{"001-BIRD.png", "002.png", "003-Caf___5.png", "004-a_b_c_d.png"};
     for (const PsFileKind& kind : psFileKinds) {
         if (!isPictureLibrary(kind.type)) continue;
@@ -154,13 +160,24 @@ TEST_F(Export, TheFileALibraryIsNamedBy) {
     testing::writeBytes(dir + "notes.txt", {});
     testing::writeBytes(dir + "F.PNF", testing::fontFile(NewPsFont, 8, 8));
     using Problem = LibraryChoice::Problem;
-    const struct { const char* file; Problem problem; const char* listed; PsFileType type; } cases[] = {
-        {"OLD.NAM", Problem::None, "OLD.NAM", OldPs},         {"OLD.DAT", Problem::None, "OLD.NAM", OldPs},
-        {"BOTH.POG", Problem::None, "BOTH.POG", NewPs},       {"BOTH.PNG", Problem::None, "BOTH.PNG", HiresPs},
-        {"BOTH.PNM", Problem::Ambiguous, "BOTH.POG", NewPs},  {"hires.PNM", Problem::None, "hires.PNG", HiresPs},
-        {"SHAPE.SDR", Problem::None, "SHAPE.SHP", PMaster},   {"SHAPE.SHP", Problem::None, "SHAPE.SHP", PMaster},
-        {"F.PNF", Problem::None, "F.PNF", NewPsFont},         {"LONE.PNM", Problem::NoPictures, "LONE.POG", NewPs},
-        {"photo.png", Problem::PngImage, "photo.png", HiresPs}, {"notes.txt", Problem::NotPs, "", None},
+    const struct {
+        const char* file;
+        Problem problem;
+        const char* listed;
+        PsFileType type;
+    } cases[] = {
+        {"OLD.NAM", Problem::None, "OLD.NAM", OldPs},
+        {"OLD.DAT", Problem::None, "OLD.NAM", OldPs},
+        {"BOTH.POG", Problem::None, "BOTH.POG", NewPs},
+        {"BOTH.PNG", Problem::None, "BOTH.PNG", HiresPs},
+        {"BOTH.PNM", Problem::Ambiguous, "BOTH.POG", NewPs},
+        {"hires.PNM", Problem::None, "hires.PNG", HiresPs},
+        {"SHAPE.SDR", Problem::None, "SHAPE.SHP", PMaster},
+        {"SHAPE.SHP", Problem::None, "SHAPE.SHP", PMaster},
+        {"F.PNF", Problem::None, "F.PNF", NewPsFont},
+        {"LONE.PNM", Problem::NoPictures, "LONE.POG", NewPs},
+        {"photo.png", Problem::PngImage, "photo.png", HiresPs},
+        {"notes.txt", Problem::NotPs, "", None},
         {"GONE.NAM", Problem::Missing, "", None},
     };
     for (const auto& c : cases) {
@@ -174,9 +191,15 @@ TEST_F(Export, TheFileALibraryIsNamedBy) {
 }
 
 TEST(ExportNames, NumberedAndMadeSafe) {
-    const struct { int n; int count; const char* caption; const char* name; } cases[] = {
-        {1, 22, "House", "001-House.png"}, {7, 9, "", "007.png"},          {12, 1000, "x", "0012-x.png"},
-        {1, 999, "a-b_C9", "001-a-b_C9.png"}, {3, 3, "\x81\x01/..", "003-_____.png"},
+    const struct {
+        int n;
+        int count;
+        const char* caption;
+        const char* name;
+    } cases[] = {
+        {1, 22, "House", "001-House.png"},      {7, 9, "", "007.png"},
+        {12, 1000, "x", "0012-x.png"},          {1, 999, "a-b_C9", "001-a-b_C9.png"},
+        {3, 3, "\x81\x01/..", "003-_____.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(pictureFileName(c.n, c.count, c.caption), c.name);
 }
@@ -222,8 +245,12 @@ Bdf parseBdf(const std::string& text) {
 }
 
 TEST_F(Export, BothKindsOfCharacterSetRoundTrip) {
-    const struct { PsFileType type; const char* file; int width; int height; } cases[] = {
-        {OldPsFont, "SANS.PFN", 12, 20}, {NewPsFont, "SERIF.PNF", 21, 30}};
+    const struct {
+        PsFileType type;
+        const char* file;
+        int width;
+        int height;
+    } cases[] = {{OldPsFont, "SANS.PFN", 12, 20}, {NewPsFont, "SERIF.PNF", 21, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         testing::writeBytes(dir + c.file, testing::fontFile(c.type, c.width, c.height));
@@ -250,7 +277,8 @@ TEST_F(Export, BothKindsOfCharacterSetRoundTrip) {
                 for (int x = 0; x < c.width; ++x) {
                     const int nibble = std::stoi(got.rows[y].substr(x / 4, 1), nullptr, 16);
                     const bool bdfInk = nibble & (8 >> (x % 4));
-                    const bool fontInk = code != 32 && (font.glyphData[glyph.position + y * rowBytes + x / 8] & (0x80 >> (x % 8)));
+                    const bool fontInk =
+                        code != 32 && (font.glyphData[glyph.position + y * rowBytes + x / 8] & (0x80 >> (x % 8)));
                     ASSERT_EQ(bdfInk, fontInk) << "code " << code << " at " << x << "," << y;
                 }
             }
@@ -270,7 +298,8 @@ TEST_F(Export, BothKindsOfCharacterSetRoundTrip) {
 }
 
 TEST_F(Export, BdftopcfAcceptsTheFont) {
-    if (std::system("command -v bdftopcf >/dev/null 2>&1") != 0) GTEST_SKIP() << "bdftopcf (xfonts-utils) is not installed";
+    if (std::system("command -v bdftopcf >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "bdftopcf (xfonts-utils) is not installed";
     testing::writeBytes(dir + "SERIF.PNF", testing::fontFile(NewPsFont, 21, 30));
     ASSERT_EQ(exportFile("SERIF.PNF", "out"), 0);
     const std::string command = "bdftopcf -o '" + dir + "out/SERIF.pcf' '" + dir + "out/SERIF.bdf' 2>'" + dir + "err'";
@@ -329,9 +358,8 @@ TEST_F(Export, AFailedWriteLeavesNoFileBehind) {
     writeLibrary(dir, "LIB", OldPs, {"ONE"});
     ASSERT_EQ(mkdir((dir + "locked").c_str(), 0555), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-    const bool failedCleanly = testing::asUnprivileged([this] {
-        return exportFile("LIB.NAM", "locked") == 1 && fs::is_empty(dir + "locked");
-    });
+    const bool failedCleanly = testing::asUnprivileged(
+        [this] { return exportFile("LIB.NAM", "locked") == 1 && fs::is_empty(dir + "locked"); });
     EXPECT_TRUE(failedCleanly);
 }
 
@@ -476,8 +504,14 @@ TEST_F(Export, ThumbnailsOfBadFilesFailAndWriteNothing) {
     testing::writeBytes(dir + "TINY.PFN", Bytes(100, 1));
     testing::writeBytes(dir + "LONE.NAM", testing::nameFile(3));
     writeLibrary(dir, "OK", OldPs, {"A", "B"});
-    const struct { const char* file; const char* out; } cases[] = {
-        {"EMPTY.POG", "t.png"}, {"TINY.PFN", "t.png"}, {"LONE.NAM", "t.png"}, {"OK.NAM", "missing/t.png"},
+    const struct {
+        const char* file;
+        const char* out;
+    } cases[] = {
+        {"EMPTY.POG", "t.png"},
+        {"TINY.PFN", "t.png"},
+        {"LONE.NAM", "t.png"},
+        {"OK.NAM", "missing/t.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

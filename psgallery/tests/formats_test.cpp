@@ -8,9 +8,9 @@
 #include <numeric>
 
 #include "pc/dos.hpp"
+#include "pc/testing/temp_folder.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "psgallery/formats/ps_font.hpp"
-#include "pc/testing/temp_folder.hpp"
 #include "support.hpp"
 
 namespace psgallery {
@@ -28,12 +28,26 @@ protected:
 
 TEST(TypeTable, ListedNamesByTheirLastExtensionInAnyCase) {
     // Listed, and as a file of a library (what --export takes).
-    const struct { const char* name; PsFileType listed; PsFileType library; } cases[] = {
-        {"CLIP.NAM", OldPs, OldPs},         {"clip.pog", NewPs, NewPs},       {"A.PNG", HiresPs, HiresPs},
-        {"x.Shp", PMaster, PMaster},        {"F.PFN", OldPsFont, OldPsFont},  {"f.pnf", NewPsFont, NewPsFont},
-        {"my.clip.nam", OldPs, OldPs},      {"CLIP.DAT", None, OldPs},        {"CLIP.PNM", None, NewPs},
-        {"clip.sdr", None, PMaster},        {"CLIP", None, None},             {"NAM", None, None},
-        {"CLIP.NAMX", None, None},          {"CLIP.NAM.BAK", None, None},     {"", None, None},
+    const struct {
+        const char* name;
+        PsFileType listed;
+        PsFileType library;
+    } cases[] = {
+        {"CLIP.NAM", OldPs, OldPs},
+        {"clip.pog", NewPs, NewPs},
+        {"A.PNG", HiresPs, HiresPs},
+        {"x.Shp", PMaster, PMaster},
+        {"F.PFN", OldPsFont, OldPsFont},
+        {"f.pnf", NewPsFont, NewPsFont},
+        {"my.clip.nam", OldPs, OldPs},
+        {"CLIP.DAT", None, OldPs},
+        {"CLIP.PNM", None, NewPs},
+        {"clip.sdr", None, PMaster},
+        {"CLIP", None, None},
+        {"NAM", None, None},
+        {"CLIP.NAMX", None, None},
+        {"CLIP.NAM.BAK", None, None},
+        {"", None, None},
         {".nam", None, None},
     };
     for (const auto& c : cases) {
@@ -53,10 +67,15 @@ TEST_F(Formats, CompanionsKeepTheListedCasePattern) {
     testing::writeBytes(dir + "odd.DAT", {});
     testing::writeBytes(dir + "both.dat", {});
     testing::writeBytes(dir + "both.DAT", {});
-    const struct { const char* listed; PsFileType type; const char* data; const char* names; } cases[] = {
-        {"CLIP.NAM", OldPs, "CLIP.DAT", "CLIP.NAM"},  {"clip.nam", OldPs, "clip.dat", "clip.nam"},
-        {"Clip.Nam", OldPs, "Clip.Dat", "Clip.Nam"},  {"odd.nam", OldPs, "odd.DAT", "odd.nam"},
-        {"both.nam", OldPs, "both.dat", "both.nam"},  {"CLIP.POG", NewPs, "CLIP.POG", "CLIP.PNM"},
+    const struct {
+        const char* listed;
+        PsFileType type;
+        const char* data;
+        const char* names;
+    } cases[] = {
+        {"CLIP.NAM", OldPs, "CLIP.DAT", "CLIP.NAM"},   {"clip.nam", OldPs, "clip.dat", "clip.nam"},
+        {"Clip.Nam", OldPs, "Clip.Dat", "Clip.Nam"},   {"odd.nam", OldPs, "odd.DAT", "odd.nam"},
+        {"both.nam", OldPs, "both.dat", "both.nam"},   {"CLIP.POG", NewPs, "CLIP.POG", "CLIP.PNM"},
         {"clip.png", HiresPs, "clip.png", "clip.pnm"}, {"CLIP.SHP", PMaster, "CLIP.SHP", "CLIP.SDR"},
         {"FANCY.PNF", NewPsFont, "FANCY.PNF", ""},
     };
@@ -87,8 +106,7 @@ TEST_F(Formats, CompanionsOfEveryKindInAnyLetterCase) {
                 const std::string companion = inPattern(companionPattern, companionExtension(kind));
                 const bool listedIsNames = kind.listedExtension == kind.nameExtension;
                 Bytes data = kind.headerSize != 0 ? testing::libraryHeader(2) : Bytes{};
-                const Bytes records =
-                    testing::pictureRecords(2, kind.recordSize, testing::bitmapOffsetOf(kind.type));
+                const Bytes records = testing::pictureRecords(2, kind.recordSize, testing::bitmapOffsetOf(kind.type));
                 data.insert(data.end(), records.begin(), records.end());
                 testing::writeBytes(at + listed, listedIsNames ? testing::nameFile(2) : data);
                 testing::writeBytes(at + companion, listedIsNames ? data : testing::nameFile(2));
@@ -137,7 +155,11 @@ TEST_F(Formats, RecordCountsByFileSizeOrHeaderWord) {
     Bytes pog = testing::libraryHeader(7);
     const Bytes three = testing::pictureRecords(3, 572, 0);
     pog.insert(pog.end(), three.begin(), three.end());
-    const struct { const char* name; Bytes bytes; uint16_t count; } cases[] = {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        uint16_t count;
+    } cases[] = {
         {"A.DAT", Bytes(1144), 2}, {"B.DAT", Bytes(1700), 2}, {"C.DAT", Bytes(571), 0},
         {"D.SHP", Bytes(1154), 2}, {"E.SHP", Bytes(1153), 1}, {"F.POG", pog, 7},
         {"G.PNG", Bytes(5, 9), 0}, {"H.PNG", Bytes(9, 9), 0}, {"I.PNM", Bytes(40), 2},
@@ -154,7 +176,12 @@ TEST_F(Formats, RecordCountsByFileSizeOrHeaderWord) {
 TEST_F(Formats, RecordsLieWhereTheirFormatPutsThem) {
     Bytes bytes(2000);
     std::iota(bytes.begin(), bytes.end(), 0);
-    const struct { const char* name; int n; int firstByte; int size; } cases[] = {
+    const struct {
+        const char* name;
+        int n;
+        int firstByte;
+        int size;
+    } cases[] = {
         {"A.SHP", 2, 581, 572}, {"A.POG", 1, 10, 572}, {"A.PNG", 3, 10 + 2 * 572, 572},
         {"A.DAT", 2, 572, 572}, {"A.PNM", 5, 64, 16},
     };
@@ -193,14 +220,16 @@ TEST(Captions, TrailingZerosGoFirstThenTrailingBlanks) {
         text.resize(16, '\0');
         return text;
     };
-    const struct { std::string bytes; std::string caption; } cases[] = {
+    const struct {
+        std::string bytes;
+        std::string caption;
+    } cases[] = {
         {record("BIRD           "), "BIRD"},
         {record("BIRD"), "BIRD"},
         {record(std::string("BIRD\0\0          ", 16)), std::string("BIRD\0\0", 6)},
         {std::string(16, ' '), ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(captionOf(reinterpret_cast<const uint8_t*>(c.bytes.data())), c.caption);
+    for (const auto& c : cases) EXPECT_EQ(captionOf(reinterpret_cast<const uint8_t*>(c.bytes.data())), c.caption);
 }
 
 TEST_F(Formats, OpeningNeverWritesOrCreates) {
@@ -247,7 +276,11 @@ TEST_F(Formats, PngSignatureAloneMakesAnImage) {
     const Bytes signature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes photo = signature;
     photo.resize(600, 7);
-    const struct { const char* name; Bytes bytes; bool image; } cases[] = {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool image;
+    } cases[] = {
         {"photo.png", photo, true},
         {"EXACT.PNG", signature, true},
         {"SHORT.PNG", Bytes(signature.begin(), signature.end() - 1), false},
@@ -286,14 +319,17 @@ TEST_F(Formats, GlyphOffsetsOfBothFontKinds) {
         file[at] = static_cast<uint8_t>(value & 0xFF);
         file[at + 1] = static_cast<uint8_t>(value >> 8);
     };
-    putWord(196, 1000);        // '!'
+    putWord(196, 1000);           // '!'
     putWord(194 + 2 * 33, 1480);  // 'A'
     file[4 + 33] = 12;
     file[99 + 33] = 10;
     file[590] = 4;
     file[591] = 30;
-    const struct { PsFileType type; const char* name; uint16_t position; } cases[] = {
-        {OldPsFont, "OLD.PFN", 480}, {NewPsFont, "NEW.PNF", 817}};
+    const struct {
+        PsFileType type;
+        const char* name;
+        uint16_t position;
+    } cases[] = {{OldPsFont, "OLD.PFN", 480}, {NewPsFont, "NEW.PNF", 817}};
     for (const auto& c : cases) {
         testing::writeBytes(dir + c.name, file);
         const PsFont font = loadPsFont(dir + c.name, c.type);

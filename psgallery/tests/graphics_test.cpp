@@ -36,7 +36,10 @@ TEST_F(Graphics, ModeFourSetsThePaletteBlackCyanRedGrey) {
 }
 
 TEST_F(Graphics, RowsInterleaveTheTwoBanks) {
-    const struct { int y; int byte; } cases[] = {{0, 0}, {1, 0x2000}, {2, 0x50}, {199, 0x3EF0}};
+    const struct {
+        int y;
+        int byte;
+    } cases[] = {{0, 0}, {1, 0x2000}, {2, 0x50}, {199, 0x3EF0}};
     for (const auto& c : cases) {
         drawBox(0, c.y, 0, c.y, 3, true);
         EXPECT_EQ(memory()[c.byte], 0xC0) << "row " << c.y;
@@ -88,11 +91,12 @@ TEST_F(Graphics, PutImageTouchesOnlyItsPixelsAtEveryOffset) {
 TEST_F(Graphics, TheFiveRasterModes) {
     // Source pixels 0 1 2 3 over destination rows of each colour.
     ScreenImage source{4, 1, {0x1B}};
-    const struct { PutMode mode; int (*apply)(int, int); } cases[] = {
-        {PutMode::CopyPut, [](int, int s) { return s; }},
-        {PutMode::InvertPut, [](int, int s) { return 3 - s; }},
-        {PutMode::XorPut, [](int d, int s) { return d ^ s; }},
-        {PutMode::AndPut, [](int d, int s) { return d & s; }},
+    const struct {
+        PutMode mode;
+        int (*apply)(int, int);
+    } cases[] = {
+        {PutMode::CopyPut, [](int, int s) { return s; }},      {PutMode::InvertPut, [](int, int s) { return 3 - s; }},
+        {PutMode::XorPut, [](int d, int s) { return d ^ s; }}, {PutMode::AndPut, [](int d, int s) { return d & s; }},
         {PutMode::OrPut, [](int d, int s) { return d | s; }},
     };
     for (const auto& c : cases)
@@ -135,7 +139,10 @@ TEST_F(Graphics, ExpandBitmapDoublesEveryBit) {
 
 TEST_F(Graphics, TextPositionsWrapsAndNewLines) {
     const std::string block = "\xDB";
-    const struct { int length; int x; } centred[] = {{22, 72}, {37, 12}, {1, 156}, {40, 0}};
+    const struct {
+        int length;
+        int x;
+    } centred[] = {{22, 72}, {37, 12}, {1, 156}, {40, 0}};
     for (const auto& c : centred) {
         clearScreen();
         writeCentred(100, std::string(c.length, '\xDB'));
@@ -184,9 +191,9 @@ TEST_F(Graphics, ShadowBoxAndPanel) {
     EXPECT_EQ(pc::cgaPixel(50, 20), 1);  // and two right
     EXPECT_EQ(pc::cgaPixel(30, 30), 1);
     drawPanel(60, 6, 2, 1);
-    EXPECT_EQ(pc::cgaPixel(57, 1), 3);   // frame in the foreground
-    EXPECT_EQ(pc::cgaPixel(59, 3), 3);   // inner frame
-    EXPECT_EQ(pc::cgaPixel(100, 10), 2); // face in the background
+    EXPECT_EQ(pc::cgaPixel(57, 1), 3);    // frame in the foreground
+    EXPECT_EQ(pc::cgaPixel(59, 3), 3);    // inner frame
+    EXPECT_EQ(pc::cgaPixel(100, 10), 2);  // face in the background
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-
 namespace psgallery::testing {
 
 uint64_t hashOf(const Bytes& bytes) {

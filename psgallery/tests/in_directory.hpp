@@ -22,10 +22,10 @@ protected:
         ASSERT_TRUE(pc::dos::changeDirectory(dir));
         pc::headless::install();
     }
-    void TearDown() override {
-        pc::dos::changeDirectory(home);
+    void TearDown() override { pc::dos::changeDirectory(home); }
+    static pc::headless::RunResult runProgram() {
+        return pc::headless::run([] { psgallery::runProgram(); });
     }
-    static pc::headless::RunResult runProgram() { return pc::headless::run([] { psgallery::runProgram(); }); }
     // Empties the directory; it stays the current one.
     void clearDirectory() {
         for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());

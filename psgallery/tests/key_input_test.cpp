@@ -37,9 +37,15 @@ Taken take(int count) {
 }
 
 TEST(KeyInput, MouseMotionBecomesArrowKeys) {
-    const struct { int16_t dx; int16_t dy; uint16_t key; int16_t restX; int16_t restY; } cases[] = {
-        {40, 0, pc::key::Right, 8, 0}, {-40, 0, pc::key::Left, -8, 0},  {0, 20, pc::key::Down, 0, 4},
-        {0, -16, pc::key::Up, 0, 0},   {40, 20, pc::key::Down, 8, 4},   {64, 0, pc::key::Right, 32, 0},
+    const struct {
+        int16_t dx;
+        int16_t dy;
+        uint16_t key;
+        int16_t restX;
+        int16_t restY;
+    } cases[] = {
+        {40, 0, pc::key::Right, 8, 0}, {-40, 0, pc::key::Left, -8, 0}, {0, 20, pc::key::Down, 0, 4},
+        {0, -16, pc::key::Up, 0, 0},   {40, 20, pc::key::Down, 8, 4},  {64, 0, pc::key::Right, 32, 0},
     };
     for (const auto& c : cases) {
         hl::install();
@@ -54,11 +60,21 @@ TEST(KeyInput, MouseMotionBecomesArrowKeys) {
 }
 
 TEST(KeyInput, SmallMotionWaitsAndAHeldButtonGivesOneKey) {
-    struct Step { bool isKey; uint16_t key; uint8_t buttons; int16_t dx; };
-    const struct { std::vector<Step> script; std::vector<uint16_t> keys; int16_t restX; } cases[] = {
+    struct Step {
+        bool isKey;
+        uint16_t key;
+        uint8_t buttons;
+        int16_t dx;
+    };
+    const struct {
+        std::vector<Step> script;
+        std::vector<uint16_t> keys;
+        int16_t restX;
+    } cases[] = {
         {{{false, 0, 0, 31}, {true, 'x', 0, 0}}, {'x'}, 31},
         {{{false, 0, 1, 0}, {false, 0, 1, 0}, {false, 0, 1, 0}, {false, 0, 0, 0}, {true, 'y', 0, 0}},
-         {pc::key::Enter, 'y'}, 0},
+         {pc::key::Enter, 'y'},
+         0},
         {{{false, 0, 2, 0}, {false, 0, 0, 0}, {true, 'z', 0, 0}}, {pc::key::Esc, 'z'}, 0},
         {{{false, 0, 3, 0}, {false, 0, 0, 0}}, {pc::key::Enter}, 0},
     };
@@ -79,13 +95,22 @@ TEST(KeyInput, SmallMotionWaitsAndAHeldButtonGivesOneKey) {
 }
 
 TEST(KeyInput, ScanCodesAbove39hLoseTheirCharacter) {
-    const struct { uint16_t typed; uint16_t taken; } cases[] = {
-        {pc::key::keypadDigit(2), pc::key::Down}, {pc::key::keypadDigit(8), pc::key::Up},
-        {pc::key::keypadDigit(4), pc::key::Left}, {pc::key::keypadDigit(6), pc::key::Right},
-        {pc::key::keypadDigit(9), pc::key::PgUp}, {pc::key::keypadDigit(3), pc::key::PgDn},
-        {pc::key::keypadDigit(7), pc::key::Home}, {pc::key::keypadDigit(1), pc::key::End},
-        {0x0332, 0x0332},                         {pc::key::Space, pc::key::Space},
-        {pc::key::Enter, pc::key::Enter},         {pc::key::Esc, pc::key::Esc},
+    const struct {
+        uint16_t typed;
+        uint16_t taken;
+    } cases[] = {
+        {pc::key::keypadDigit(2), pc::key::Down},
+        {pc::key::keypadDigit(8), pc::key::Up},
+        {pc::key::keypadDigit(4), pc::key::Left},
+        {pc::key::keypadDigit(6), pc::key::Right},
+        {pc::key::keypadDigit(9), pc::key::PgUp},
+        {pc::key::keypadDigit(3), pc::key::PgDn},
+        {pc::key::keypadDigit(7), pc::key::Home},
+        {pc::key::keypadDigit(1), pc::key::End},
+        {0x0332, 0x0332},
+        {pc::key::Space, pc::key::Space},
+        {pc::key::Enter, pc::key::Enter},
+        {pc::key::Esc, pc::key::Esc},
     };
     for (const auto& c : cases) {
         hl::install();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hash_tree.hpp"
 #include "in_directory.hpp"
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
@@ -18,7 +19,6 @@
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
 #include "screen_check.hpp"
-#include "hash_tree.hpp"
 
 namespace psgallery {
 namespace {
@@ -48,12 +48,16 @@ Bytes dataFile(PsFileType type, int count) {
     }
 }
 
-std::string listedName(const std::string& base, PsFileType type) { return base + std::string(kindOf(type).listedExtension); }
+std::string listedName(const std::string& base, PsFileType type) {
+    return base + std::string(kindOf(type).listedExtension);
+}
 std::string companionName(const std::string& base, PsFileType type) {
     return base + std::string(type == OldPs ? kindOf(type).dataExtension : kindOf(type).nameExtension);
 }
 const Bytes& listedPart(PsFileType type, const Bytes& data, const Bytes& names) { return type == OldPs ? names : data; }
-const Bytes& companionPart(PsFileType type, const Bytes& data, const Bytes& names) { return type == OldPs ? data : names; }
+const Bytes& companionPart(PsFileType type, const Bytes& data, const Bytes& names) {
+    return type == OldPs ? data : names;
+}
 
 using NoLeaks = testing::InDirectory;
 
@@ -110,10 +114,10 @@ TEST_F(NoLeaks, ThousandsOfDisplaysLeaveNoDescriptorOpen) {
 struct Library {
     std::string base;
     int pictures;
-    bool empty = false;     // both files 0 bytes
-    bool lone = false;      // the companion file is missing
+    bool empty = false;  // both files 0 bytes
+    bool lone = false;   // the companion file is missing
     bool readOnly = false;
-    int cutBytes = 0;       // taken off the data file (a third of it off the name file)
+    int cutBytes = 0;  // taken off the data file (a third of it off the name file)
 };
 
 TEST_F(NoLeaks, ViewingEveryKindChangesNoFile) {
@@ -121,7 +125,10 @@ TEST_F(NoLeaks, ViewingEveryKindChangesNoFile) {
     const PsFileType typeOf[] = {None, HiresPs, NewPs, OldPs, PMaster};
     // In their listed order.
     const std::vector<Library> libraries{
-        {"EMPTY", 0, true}, {"GOOD", 12}, {"LONE", 10, false, true}, {"RO", 12, false, false, true},
+        {"EMPTY", 0, true},
+        {"GOOD", 12},
+        {"LONE", 10, false, true},
+        {"RO", 12, false, false, true},
         {"TRUNC", 20, false, false, false, 900},
     };
     std::map<std::pair<size_t, size_t>, int> shownCounts;
@@ -137,7 +144,8 @@ TEST_F(NoLeaks, ViewingEveryKindChangesNoFile) {
             names.resize(names.size() - std::min<size_t>(names.size(), lib.cutBytes / 3));
             // Old PS lists its name file, so its lone library lacks the data file.
             testing::writeBytes(folder + listedName(lib.base, type), listedPart(type, data, names));
-            if (!lib.lone) testing::writeBytes(folder + companionName(lib.base, type), companionPart(type, data, names));
+            if (!lib.lone)
+                testing::writeBytes(folder + companionName(lib.base, type), companionPart(type, data, names));
             if (lib.readOnly) {
                 chmod((folder + listedName(lib.base, type)).c_str(), 0444);
                 chmod((folder + companionName(lib.base, type)).c_str(), 0444);
@@ -187,7 +195,8 @@ TEST_F(NoLeaks, ViewingEveryKindChangesNoFile) {
             ASSERT_TRUE(r.scriptRanDry) << r.failure;
             EXPECT_EQ(pc::dos::openHandleCount(), 0);
             if (k == 0) {
-                const std::string title = fontFiles[row].first + "  " + std::string(kindOf(fontFiles[row].second).typeName);
+                const std::string title =
+                    fontFiles[row].first + "  " + std::string(kindOf(fontFiles[row].second).typeName);
                 EXPECT_TRUE(testing::showsText(160 - 4 * static_cast<int>(title.size()), 16, title, 2, 0)) << title;
             } else {
                 const std::string title =

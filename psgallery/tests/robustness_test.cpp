@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <random>
 
+#include "in_directory.hpp"
 #include "pc/dos.hpp"
 #include "pc/headless/headless.hpp"
 #include "pc/keys.hpp"
 #include "psgallery/browser.hpp"
 #include "psgallery/formats/library_file.hpp"
-#include "in_directory.hpp"
 #include "screen_check.hpp"
 
 namespace psgallery {
@@ -54,8 +54,15 @@ TEST_F(BadInput, EveryTypeTruncatedEmptyOrRandom) {
         const std::string ex(ext);
         const Bytes good = (ex == ".PFN" || ex == ".PNF") ? goodFont : goodPog;
         const std::vector<Bytes> contents = {
-            {}, Bytes(good.begin(), good.begin() + 5), Bytes(good.begin(), good.begin() + 400),
-            Bytes(good.begin(), good.end() - 1), noise(1), noise(383), noise(700), noise(20000), noise(70000),
+            {},
+            Bytes(good.begin(), good.begin() + 5),
+            Bytes(good.begin(), good.begin() + 400),
+            Bytes(good.begin(), good.end() - 1),
+            noise(1),
+            noise(383),
+            noise(700),
+            noise(20000),
+            noise(70000),
         };
         for (size_t i = 0; i < contents.size(); ++i) {
             clearDirectory();
@@ -143,8 +150,7 @@ TEST_F(BadInput, AnUnreadableDirectoryListsNothing) {
         hl::keys({key::Left, key::Down, key::Enter});
         const hl::RunResult r = runProgram();
         return r.scriptRanDry && browser.currentDirectory == dir + "LOCKED/" && browser.fileEntries.empty() &&
-               browser.dirEntries == std::vector<std::string>{"[PrevDir]"} &&
-               testing::showsText(220, 80, "No", 0, 3);
+               browser.dirEntries == std::vector<std::string>{"[PrevDir]"} && testing::showsText(220, 80, "No", 0, 3);
     });
     chmod((dir + "LOCKED").c_str(), 0755);
     EXPECT_TRUE(listsNothing);

@@ -95,7 +95,8 @@ Bytes fontFile(PsFileType type, int width, int height, uint8_t b1, uint8_t b2) {
         for (int y = 0; y < height; ++y) {
             Bytes row(rowBytes, 0);
             for (int x = 0; x < width; ++x)
-                if (glyph[y * 8 / height] & (0x80 >> (x * 8 / width))) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if (glyph[y * 8 / height] & (0x80 >> (x * 8 / width)))
+                    row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             bitmaps.insert(bitmaps.end(), row.begin(), row.end());
         }
     }

@@ -188,10 +188,8 @@ inline Figures campaign(const std::string& name, const std::function<void()>& pr
         for (const Failure& failure : failuresFor(kind)) {
             for (const int64_t nth : callNumbers(count)) {
                 faults::reset();
-                if (failure.errnoValue == 0)
-                    faults::shortRead(nth, 1);
-                else
-                    faults::failCall(kind, nth, failure.errnoValue, failure.lasting ? -1 : 1);
+                if (failure.errnoValue == 0) faults::shortRead(nth, 1);
+                else faults::failCall(kind, nth, failure.errnoValue, failure.lasting ? -1 : 1);
                 const std::string problem = check(kind, nth, failure);
                 ++figures.runs[kind];
                 figures.injected[kind] += faults::injectedCount();

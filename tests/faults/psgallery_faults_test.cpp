@@ -40,7 +40,8 @@ struct Pictures {
     Pictures() {
         std::filesystem::create_directory(work);
         psgallery::testing::writeOldPs(work, "LIB", 12);
-        psgallery::testing::writeBytes(work + "BIG.PFN", psgallery::testing::fontFile(psgallery::PsFileType::OldPsFont, 20, 30));
+        psgallery::testing::writeBytes(work + "BIG.PFN",
+                                       psgallery::testing::fontFile(psgallery::PsFileType::OldPsFont, 20, 30));
     }
 };
 
@@ -51,11 +52,11 @@ bool inBrowser() { return psgallery::testing::showsText(160 - 4 * 23, 6, "Bright
 // listing, goes to ROOT and back into WORK, and keeps it again.
 struct Driver {
     const Pictures* pictures = nullptr;
-    std::string target;           // a file in WORK, or "" to browse only
+    std::string target;  // a file in WORK, or "" to browse only
     std::vector<uint16_t> pageKeys;
     int passes = 0;
     int wanted = 2;
-    bool visited = false;  // browsing: this listing of WORK was kept
+    bool visited = false;                     // browsing: this listing of WORK was kept
     std::vector<std::vector<uint8_t>> shown;  // the screen at the end of each pass
     int moves = 0;
     std::string stuck;
@@ -259,9 +260,8 @@ Exported exportOf(const Pictures& pictures, const std::string& listed) {
     fs::remove_all(out, ignored);
     Exported e;
     const psgallery::LibraryChoice choice = psgallery::libraryOfFile(pictures.work + listed);
-    e.err = captured(2, [&] {
-        captured(1, [&] { e.status = psgallery::exportLibrary(choice, out.string(), false); });
-    });
+    e.err =
+        captured(2, [&] { captured(1, [&] { e.status = psgallery::exportLibrary(choice, out.string(), false); }); });
     for (const auto& entry : fs::directory_iterator(out, ignored)) {
         std::ifstream in(entry.path(), std::ios::binary);
         e.files[entry.path().filename().string()] =
@@ -320,8 +320,8 @@ void exportSession(const char* name, const std::string& listed, const std::vecto
 // The export's own files: made, written, closed, moved into place.
 const std::vector<Call> writing = {Call::Write, Call::Close, Call::MakeDirectory, Call::Rename, Call::Remove};
 // The library or character set read for it.
-const std::vector<Call> reading = {Call::Open, Call::Read, Call::Seek, Call::Stat, Call::FindFirst,
-                                   Call::FindNext, Call::Directory};
+const std::vector<Call> reading = {Call::Open,      Call::Read,     Call::Seek,     Call::Stat,
+                                   Call::FindFirst, Call::FindNext, Call::Directory};
 
 TEST(Faults, ExportWritesPictures) { exportSession("of a library, writing", "LIB.NAM", writing); }
 TEST(Faults, ExportWritesAFont) { exportSession("of a character set, writing", "BIG.PFN", writing); }

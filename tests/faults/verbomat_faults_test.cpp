@@ -46,7 +46,7 @@ bool messageShowing() { return hl::attributeAt(0, 23) == 79; }
 
 // Follows the program through one evaluation, whatever it shows on the way.
 struct Driver {
-    int item = 0;  // 0 Reading Ease, 1 Human Interest, 2 Negativity
+    int item = 0;         // 0 Reading Ease, 1 Human Interest, 2 Negativity
     bool second = false;  // the second document in the picker
     std::vector<std::string> messages;
     std::vector<std::string> reports;
@@ -87,16 +87,16 @@ struct Driver {
 
     bool found(Expect e) const {
         switch (e) {
-            case Expect::MenuBar: return atMenuBar();
-            case Expect::FileMenu: return hl::find(" Select Document ") && !hl::find("File 001 of");
-            case Expect::Picker: return hl::find("File 001 of");
-            case Expect::EvaluateMenu: return hl::find(" Reading Ease ") && !hl::find("VERBOMAT Comment");
-            case Expect::Preview: return atMenuBar() && hl::rowText(2).rfind("  Evaluation Sample of ", 0) == 0;
-            case Expect::Report: return hl::find("VERBOMAT Comment");
-            case Expect::ReportClosed:
-                return !hl::find("VERBOMAT Comment") && hl::rowText(0).rfind("    ESC=Main Menu", 0) == 0;
-            case Expect::Done: return atMenuBar();
-            case Expect::QuitMenu: return hl::find("Quit VERBOMAT");
+        case Expect::MenuBar: return atMenuBar();
+        case Expect::FileMenu: return hl::find(" Select Document ") && !hl::find("File 001 of");
+        case Expect::Picker: return hl::find("File 001 of");
+        case Expect::EvaluateMenu: return hl::find(" Reading Ease ") && !hl::find("VERBOMAT Comment");
+        case Expect::Preview: return atMenuBar() && hl::rowText(2).rfind("  Evaluation Sample of ", 0) == 0;
+        case Expect::Report: return hl::find("VERBOMAT Comment");
+        case Expect::ReportClosed:
+            return !hl::find("VERBOMAT Comment") && hl::rowText(0).rfind("    ESC=Main Menu", 0) == 0;
+        case Expect::Done: return atMenuBar();
+        case Expect::QuitMenu: return hl::find("Quit VERBOMAT");
         }
         return false;
     }
@@ -114,37 +114,37 @@ struct Driver {
         }
         if (e != Expect::FileMenu && e != Expect::EvaluateMenu) escapes = 0;
         switch (e) {
-            case Expect::MenuBar: select(); break;
-            case Expect::FileMenu:
-                if (++escapes > 30) break;
-                choose(" Change Directory ", 1, Expect::Picker);
-                break;
-            case Expect::EvaluateMenu:
-                if (++escapes > 30) break;
-                choose(" Reading Ease ", item, Expect::Report);
-                break;
-            case Expect::Picker:
-                if (second) hl::key(Right);
-                hl::key(Enter);
-                hl::wait(10);
-                hl::wait(10);
-                expect(Expect::Preview);
-                break;
-            case Expect::Preview:
-                hl::keys({Right, Enter});
-                expect(Expect::EvaluateMenu);
-                break;
-            case Expect::Report:
-                reports.push_back(reportBox());
-                hl::key(Esc);
-                expect(Expect::ReportClosed);
-                break;
-            case Expect::ReportClosed:
-                hl::key(Esc);
-                expect(Expect::Done);
-                break;
-            case Expect::Done: quit(); break;
-            case Expect::QuitMenu: hl::key(Enter); break;
+        case Expect::MenuBar: select(); break;
+        case Expect::FileMenu:
+            if (++escapes > 30) break;
+            choose(" Change Directory ", 1, Expect::Picker);
+            break;
+        case Expect::EvaluateMenu:
+            if (++escapes > 30) break;
+            choose(" Reading Ease ", item, Expect::Report);
+            break;
+        case Expect::Picker:
+            if (second) hl::key(Right);
+            hl::key(Enter);
+            hl::wait(10);
+            hl::wait(10);
+            expect(Expect::Preview);
+            break;
+        case Expect::Preview:
+            hl::keys({Right, Enter});
+            expect(Expect::EvaluateMenu);
+            break;
+        case Expect::Report:
+            reports.push_back(reportBox());
+            hl::key(Esc);
+            expect(Expect::ReportClosed);
+            break;
+        case Expect::ReportClosed:
+            hl::key(Esc);
+            expect(Expect::Done);
+            break;
+        case Expect::Done: quit(); break;
+        case Expect::QuitMenu: hl::key(Enter); break;
         }
     }
 
@@ -242,12 +242,12 @@ bool allowed(const std::string& message, int errnoValue, const std::string& driv
     return false;
 }
 
-std::string verdict(const Outcome& o, const Outcome& clean, const Outcome& other, const Documents& docs, const std::string& fingerprintBefore,
-                    Call kind, const Failure& failure);
+std::string verdict(const Outcome& o, const Outcome& clean, const Outcome& other, const Documents& docs,
+                    const std::string& fingerprintBefore, Call kind, const Failure& failure);
 
 // What went wrong, with the messages the session showed.
-std::string judge(const Outcome& o, const Outcome& clean, const Outcome& other, const Documents& docs, const std::string& fingerprintBefore,
-                  Call kind, const Failure& failure) {
+std::string judge(const Outcome& o, const Outcome& clean, const Outcome& other, const Documents& docs,
+                  const std::string& fingerprintBefore, Call kind, const Failure& failure) {
     std::string problem = verdict(o, clean, other, docs, fingerprintBefore, kind, failure);
     if (problem.empty()) return problem;
     problem += "\n  messages shown:";
@@ -255,8 +255,8 @@ std::string judge(const Outcome& o, const Outcome& clean, const Outcome& other, 
     return problem;
 }
 
-std::string verdict(const Outcome& o, const Outcome& clean, const Outcome& other, const Documents& docs, const std::string& fingerprintBefore,
-                    Call kind, const Failure& failure) {
+std::string verdict(const Outcome& o, const Outcome& clean, const Outcome& other, const Documents& docs,
+                    const std::string& fingerprintBefore, Call kind, const Failure& failure) {
     if (!o.run.exited || o.run.exitCode != 0) return "did not quit cleanly: " + o.run.failure;
     if (!o.driver.stuck.empty()) return o.driver.stuck;
     if (pc::dos::openHandleCount() != 0) return std::to_string(pc::dos::openHandleCount()) + " handles left open";

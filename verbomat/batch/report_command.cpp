@@ -17,8 +17,8 @@
 #include <cwchar>
 #include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace verbomat {
@@ -49,9 +49,9 @@ Sequence sequenceAt(std::string_view text, size_t i) {
 // Unicode's format characters (category Cf): invisible, and some of them
 // (the bidirectional controls) reorder the text around them.
 constexpr std::pair<char32_t, char32_t> formatCharacters[] = {
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD}, {0x070F, 0x070F},
-    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F}, {0x202A, 0x202E},
-    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD},
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
     {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
     {0xE0020, 0xE007F}};
 
@@ -104,10 +104,10 @@ Results resultsOf(const Evaluations& evaluations, MeasureSet measures) {
         Result& r = results[k];
         r.evaluation = evaluations[k];
         switch (r.evaluation.outcome) {
-            case SampleOutcome::Complete: r.outcome = "complete"; break;
-            case SampleOutcome::Rejected: r.outcome = "rejected"; break;
-            case SampleOutcome::TooShort: r.outcome = "too-short"; break;
-            case SampleOutcome::ReadFailed: break;
+        case SampleOutcome::Complete: r.outcome = "complete"; break;
+        case SampleOutcome::Rejected: r.outcome = "rejected"; break;
+        case SampleOutcome::TooShort: r.outcome = "too-short"; break;
+        case SampleOutcome::ReadFailed: break;
         }
         r.message = outcomeMessage(r.evaluation.outcome);
     }
@@ -175,8 +175,7 @@ Results evaluateStandardInput(MeasureSet measures, bool closed) {
     attachReader(reader, {readStandardInput, &input});
     Sampler sampler;
     const Evaluations evaluations = evaluateDocument(sampler, reader, measures);
-    if (evaluations[0].outcome == SampleOutcome::ReadFailed)
-        return failedWith(std::strerror(input.errnoValue));
+    if (evaluations[0].outcome == SampleOutcome::ReadFailed) return failedWith(std::strerror(input.errnoValue));
     return resultsOf(evaluations, measures);
 }
 
@@ -237,7 +236,8 @@ constexpr int64_t unknownSizeLines = 9'999'999;
 // of any size.
 size_t linesLabelColumns(const std::string& file) {
     struct stat st {};
-    const bool regular = (file == "-" ? fstat(STDIN_FILENO, &st) : ::stat(file.c_str(), &st)) == 0 && S_ISREG(st.st_mode);
+    const bool regular =
+        (file == "-" ? fstat(STDIN_FILENO, &st) : ::stat(file.c_str(), &st)) == 0 && S_ISREG(st.st_mode);
     if (!regular && file != "-") return 0;
     const int64_t lines = regular ? static_cast<int64_t>(st.st_size) + 1 : unknownSizeLines;
     return linesLabel(lines, lines).size();
@@ -288,7 +288,8 @@ std::string cellsOf(const Table& table, const std::vector<EvaluationKind>& measu
         if (r.outcome == "complete") {
             const MeasureScore& m = r.evaluation.scores[measures[i]];
             char digits[8] = {};
-            const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, m.score).ptr - digits);
+            const size_t length =
+                static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, m.score).ptr - digits);
             line.append(scoreWidth - std::min(scoreWidth, length), ' ');
             line.append(digits, length);
             line += ' ';
@@ -402,7 +403,8 @@ bool refused(const PassageRun& run, const std::string& file, const std::string& 
     std::fprintf(run.err, "verbomat: %s: %s\n", printableName(file).c_str(), reason.c_str());
     const Results results = failedWith(reason);
     if (run.request.json) {
-        for (const EvaluationKind m : run.measures) printJson(run.out, file, m, results[indexOf(m)], ",\"passage\":null");
+        for (const EvaluationKind m : run.measures)
+            printJson(run.out, file, m, results[indexOf(m)], ",\"passage\":null");
     } else {
         printRow(run.out, run.table, file, run.measures, results, false);
     }
@@ -456,20 +458,23 @@ void printSummary(const PassageRun& run, const std::string& file, const Summary&
                                std::string(rowOf(m).name) + "\",\"passages\":" + std::to_string(scores.passages) +
                                ",\"complete_passages\":" + std::to_string(scores.complete);
             if (scores.complete == 0) {
-                line += ",\"lowest\":null,\"lowest_rating\":null,\"median\":null,\"median_rating\":null,"
-                        "\"lowest_passage\":null}\n";
+                line +=
+                    ",\"lowest\":null,\"lowest_rating\":null,\"median\":null,\"median_rating\":null,"
+                    "\"lowest_passage\":null}\n";
             } else {
                 const int16_t median = medianOf(scores);
                 line += ",\"lowest\":" + std::to_string(scores.lowest) +
                         ",\"lowest_rating\":" + jsonString(ratingFor(m, scores.lowest)) +
-                        ",\"median\":" + std::to_string(median) + ",\"median_rating\":" + jsonString(ratingFor(m, median)) +
+                        ",\"median\":" + std::to_string(median) +
+                        ",\"median_rating\":" + jsonString(ratingFor(m, median)) +
                         ",\"lowest_passage\":" + std::to_string(scores.lowestPassage) + "}\n";
             }
             put(run.out, line);
         }
         return;
     }
-    std::string count = std::string(wrapIndent) + std::to_string(any.passages) + (any.passages == 1 ? " passage" : " passages");
+    std::string count =
+        std::string(wrapIndent) + std::to_string(any.passages) + (any.passages == 1 ? " passage" : " passages");
     if (any.complete == 0) {
         count += ", none complete";
     } else if (any.complete < any.passages) {
@@ -585,23 +590,23 @@ std::string jsonString(std::string_view bytes) {
             continue;
         }
         switch (s.code) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (s.code < 0x20 || (s.code >= 0x7F && s.code < 0xA0) || isFormatCharacter(s.code)) {
-                    if (s.code > 0xFFFF) {
-                        const uint32_t above = s.code - 0x10000;
-                        escape(0xD800 | (above >> 10));
-                        escape(0xDC00 | (above & 0x3FF));
-                    } else {
-                        escape(s.code);
-                    }
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (s.code < 0x20 || (s.code >= 0x7F && s.code < 0xA0) || isFormatCharacter(s.code)) {
+                if (s.code > 0xFFFF) {
+                    const uint32_t above = s.code - 0x10000;
+                    escape(0xD800 | (above >> 10));
+                    escape(0xDC00 | (above & 0x3FF));
                 } else {
-                    out += bytes.substr(i, s.length);
+                    escape(s.code);
                 }
+            } else {
+                out += bytes.substr(i, s.length);
+            }
         }
         i += s.length;
     }

@@ -22,10 +22,10 @@ Evaluation evaluateDocument(Sampler& sampler, TextReader& document, EvaluationKi
 
 std::string_view outcomeMessage(SampleOutcome outcome) {
     switch (outcome) {
-        case SampleOutcome::Rejected: return "No Punctuation or not an ASCII file suitable for evaluation.";
-        case SampleOutcome::TooShort: return "File sample less than 100 words.  Cannot Evaluate.";
-        case SampleOutcome::Complete:
-        case SampleOutcome::ReadFailed: break;
+    case SampleOutcome::Rejected: return "No Punctuation or not an ASCII file suitable for evaluation.";
+    case SampleOutcome::TooShort: return "File sample less than 100 words.  Cannot Evaluate.";
+    case SampleOutcome::Complete:
+    case SampleOutcome::ReadFailed: break;
     }
     return {};
 }

@@ -26,8 +26,7 @@ using Evaluations = std::array<Evaluation, measureCount>;
 // and is rejected. ReadFailed leaves the source's error for the caller.
 Evaluations evaluateDocument(Sampler& sampler, TextReader& document, MeasureSet measures,
                              StopCheck stopCheck = nullptr);
-Evaluation evaluateDocument(Sampler& sampler, TextReader& document, EvaluationKind kind,
-                            StopCheck stopCheck = nullptr);
+Evaluation evaluateDocument(Sampler& sampler, TextReader& document, EvaluationKind kind, StopCheck stopCheck = nullptr);
 
 // The program's message for a sample that could not be rated: Rejected or
 // TooShort (empty for the others).

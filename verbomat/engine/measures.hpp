@@ -122,7 +122,7 @@ struct Advice {
 using SentenceCount = void (*)(std::string_view sentence, SampleCounts& counts);
 // The comment's opening pieces, before the advice.
 using CommentOpening = std::vector<std::string> (*)(const SampleCounts& counts, const DerivedValues& derived,
-                                                     const MeasureScore& result);
+                                                    const MeasureScore& result);
 
 struct MeasureRow {
     EvaluationKind kind;
@@ -155,15 +155,14 @@ std::vector<std::string> negativityComment(const SampleCounts& counts, const Der
 namespace bands {
 
 // Rows: sentence length; columns: syllable level.
-constexpr int16_t readingEaseTable[] = {
-    92, 90, 82, 76, 69, 62, 54, 48,  //
-    89, 86, 80, 73, 66, 60, 52, 46,  //
-    86, 82, 76, 70, 63, 56, 49, 43,  //
-    83, 79, 74, 66, 60, 54, 46, 40,  //
-    80, 76, 69, 63, 56, 50, 43, 36,  //
-    76, 72, 66, 59, 52, 46, 40, 32,  //
-    72, 68, 62, 56, 49, 41, 36, 28,  //
-    68, 65, 59, 52, 46, 39, 32, 25};
+constexpr int16_t readingEaseTable[] = {92, 90, 82, 76, 69, 62, 54, 48,  //
+                                        89, 86, 80, 73, 66, 60, 52, 46,  //
+                                        86, 82, 76, 70, 63, 56, 49, 43,  //
+                                        83, 79, 74, 66, 60, 54, 46, 40,  //
+                                        80, 76, 69, 63, 56, 50, 43, 36,  //
+                                        76, 72, 66, 59, 52, 46, 40, 32,  //
+                                        72, 68, 62, 56, 49, 41, 36, 28,  //
+                                        68, 65, 59, 52, 46, 39, 32, 25};
 constexpr Band sentenceLengthRows[] = {{1, 8, 0},   {9, 11, 1},  {12, 14, 2}, {15, 17, 3},
                                        {18, 21, 4}, {22, 25, 5}, {26, 29, 6}, {30, 36, 7}};
 constexpr Band syllableLevels[] = {{110, 127, 0}, {128, 134, 1}, {135, 142, 2}, {143, 150, 3},
@@ -172,12 +171,11 @@ constexpr Band syllableLevels[] = {{110, 127, 0}, {128, 134, 1}, {135, 142, 2}, 
 constexpr Band longWordScores[] = {{181, 195, 20}, {196, 210, 15}, {211, 225, 10}, {226, 255, 5}};
 
 // Shared by Human Interest and Negativity.
-constexpr int16_t interestTable[] = {
-    90, 85, 79, 71, 65,  //
-    78, 72, 65, 59, 53,  //
-    65, 59, 53, 47, 40,  //
-    50, 44, 38, 32, 25,  //
-    36, 29, 23, 17, 10};
+constexpr int16_t interestTable[] = {90, 85, 79, 71, 65,  //
+                                     78, 72, 65, 59, 53,  //
+                                     65, 59, 53, 47, 40,  //
+                                     50, 44, 38, 32, 25,  //
+                                     36, 29, 23, 17, 10};
 // Human Interest: the first column is the highest sentence percentage.
 constexpr Band personalSentenceColumns[] = {{80, 100, 0}, {60, 79, 1}, {40, 59, 2}, {20, 39, 3}, {0, 19, 4}};
 constexpr Band personalWordRows[] = {{15, 30, 0}, {12, 14, 1}, {8, 11, 2}, {4, 7, 3}, {0, 3, 4}};
@@ -194,9 +192,8 @@ constexpr Percentage negativePercentages[] = {
     {&DerivedValues::negativeSentencePercent, &SampleCounts::negativeSentences, &SampleCounts::sentences, 100}};
 
 constexpr TextBand readingEaseRatings[] = {
-    {91, 100, "Very Easy"},        {81, 90, "Easy"},      {71, 80, "Fairly Easy"},
-    {61, 70, "Standard"},          {51, 60, "Fairly Difficult"}, {31, 50, "Difficult"},
-    {16, 30, "Extremely Difficult"}, {0, 15, "Ultra Difficult"}};
+    {91, 100, "Very Easy"},       {81, 90, "Easy"},      {71, 80, "Fairly Easy"},         {61, 70, "Standard"},
+    {51, 60, "Fairly Difficult"}, {31, 50, "Difficult"}, {16, 30, "Extremely Difficult"}, {0, 15, "Ultra Difficult"}};
 constexpr TextBand humanInterestRatings[] = {{0, 10, "Dull"},
                                              {11, 20, "Mildly Interesting"},
                                              {21, 40, "Interesting"},
@@ -208,9 +205,9 @@ constexpr TextBand negativityRatings[] = {{55, 100, "Affirmative"},
                                           {12, 20, "Mildly Negative"},
                                           {0, 11, "Negative"}};
 constexpr TextBand readingEaseCategories[] = {
-    {90, 100, "Comic Book Level"},    {82, 89, "Pulp Magazine Level"}, {72, 81, "Time Magazine Level"},
-    {62, 71, "Reader's Digest Level"}, {52, 61, "Literary Level"},     {42, 51, "Scholarly Level"},
-    {32, 41, "Scientific Level"},     {16, 31, "Pedantic Level"},      {0, 15, "Ultra Pedantic Level"}};
+    {90, 100, "Comic Book Level"},     {82, 89, "Pulp Magazine Level"}, {72, 81, "Time Magazine Level"},
+    {62, 71, "Reader's Digest Level"}, {52, 61, "Literary Level"},      {42, 51, "Scholarly Level"},
+    {32, 41, "Scientific Level"},      {16, 31, "Pedantic Level"},      {0, 15, "Ultra Pedantic Level"}};
 constexpr TextBand humanInterestCategories[] = {{0, 19, "Scientific Level"},
                                                 {20, 39, "Trade Level"},
                                                 {40, 59, "Digest Level"},
@@ -251,8 +248,13 @@ constexpr std::array<MeasureRow, measureCount> measureTable{{
      " Flesch Human Interest",
      countPersonal,
      bands::personalPercentages,
-     {&DerivedValues::personalWordPercent, bands::personalWordRows, &DerivedValues::personalSentencePercent,
-      bands::personalSentenceColumns, bands::interestTable, 5, {}},
+     {&DerivedValues::personalWordPercent,
+      bands::personalWordRows,
+      &DerivedValues::personalSentencePercent,
+      bands::personalSentenceColumns,
+      bands::interestTable,
+      5,
+      {}},
      bands::humanInterestRatings,
      bands::humanInterestCategories,
      50,
@@ -270,8 +272,13 @@ constexpr std::array<MeasureRow, measureCount> measureTable{{
      " Approximate Negativity",
      countNegative,
      bands::negativePercentages,
-     {&DerivedValues::negativeWordPercent, bands::negativeWordRows, &DerivedValues::negativeSentencePercent,
-      bands::negativeSentenceColumns, bands::interestTable, 5, {}},
+     {&DerivedValues::negativeWordPercent,
+      bands::negativeWordRows,
+      &DerivedValues::negativeSentencePercent,
+      bands::negativeSentenceColumns,
+      bands::interestTable,
+      5,
+      {}},
      bands::negativityRatings,
      bands::negativityCategories,
      65,
@@ -279,8 +286,7 @@ constexpr std::array<MeasureRow, measureCount> measureTable{{
        "for phrases like 'not interested,' substituting phrases like ",
        "'please stay' for those like 'don't go,' and eliminatingthe word 'no'."},
       3},
-     {{"This is at or above the ", "65 % range of positivity, ",
-       "and is probably agreeable to the average reader."},
+     {{"This is at or above the ", "65 % range of positivity, ", "and is probably agreeable to the average reader."},
       3},
      negativityComment},
 }};

@@ -406,8 +406,8 @@ bool sameWord(std::string_view a, std::string_view b) {
 
 void countPersonal(std::string_view sentence, SampleCounts& counts) {
     const int16_t matches = countMatches(sentence, personalWords);
-    const bool marked =
-        std::any_of(sentence.begin(), sentence.end(), [](char c) { return interestMarkSet.has(static_cast<uint8_t>(c)); });
+    const bool marked = std::any_of(sentence.begin(), sentence.end(),
+                                    [](char c) { return interestMarkSet.has(static_cast<uint8_t>(c)); });
     counts.personalWords = saturated(counts.personalWords + matches);
     if (matches > 0 || marked) counts.personalSentences = saturated(counts.personalSentences + 1);
 }

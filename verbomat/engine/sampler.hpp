@@ -26,7 +26,7 @@ struct Sampler {
     TextReader* document = nullptr;
     MeasureSet measures;
     StopCheck stopCheck = nullptr;
-    SampleCounts counts;  // words, sentences and syllables, for every measure
+    SampleCounts counts;                           // words, sentences and syllables, for every measure
     std::array<SampleCounts, measureCount> own{};  // what each measure's counting adds
     bool stop = false;
     bool readFailed = false;

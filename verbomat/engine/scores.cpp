@@ -47,9 +47,7 @@ int16_t scoreOf(const MeasureRow& row, const DerivedValues& derived) {
 }
 
 std::string_view ratingFor(EvaluationKind kind, int16_t score) { return textBandOf(rowOf(kind).ratings, score); }
-std::string_view categoryFor(EvaluationKind kind, int16_t score) {
-    return textBandOf(rowOf(kind).categories, score);
-}
+std::string_view categoryFor(EvaluationKind kind, int16_t score) { return textBandOf(rowOf(kind).categories, score); }
 
 void computeScores(const SampleCounts& counts, DerivedValues& derived, Scores& scores) {
     const int32_t syllables = counts.syllables;

@@ -36,11 +36,10 @@ struct Plain {
     char32_t from;
     std::string_view to;
 };
-constexpr Plain plainForms[] = {
-    {0x2018, "'"},  {0x2019, "'"},  {0x201B, "'"},  {0x2032, "'"},  {0x201C, "\""}, {0x201D, "\""},
-    {0x201E, "\""}, {0x2033, "\""}, {0x2012, "-"},  {0x2013, "-"},  {0x2212, "-"},  {0x2014, "--"},
-    {0x2015, "--"}, {0x2026, "..."}, {0x00A0, " "},  {0x1680, " "},  {0x202F, " "},  {0x205F, " "},
-    {0x3000, " "}};
+constexpr Plain plainForms[] = {{0x2018, "'"},  {0x2019, "'"},  {0x201B, "'"},  {0x2032, "'"},   {0x201C, "\""},
+                                {0x201D, "\""}, {0x201E, "\""}, {0x2033, "\""}, {0x2012, "-"},   {0x2013, "-"},
+                                {0x2212, "-"},  {0x2014, "--"}, {0x2015, "--"}, {0x2026, "..."}, {0x00A0, " "},
+                                {0x1680, " "},  {0x202F, " "},  {0x205F, " "},  {0x3000, " "}};
 
 std::string_view plainFormOf(char32_t cp) {
     if (cp >= 0x2000 && cp <= 0x200A) return " ";  // the typographic spaces
@@ -111,7 +110,6 @@ pc::utf8::Decoded decodeHere(const TextReader& reader) {
                                 static_cast<size_t>(reader.blockLength - reader.blockPosition));
     return pc::utf8::decode(rest);
 }
-
 
 }  // namespace
 

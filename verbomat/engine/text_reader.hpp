@@ -50,10 +50,10 @@ struct TextReader {
     std::vector<uint8_t> block;
     int32_t blockLength = 0;
     int32_t blockPosition = 0;
-    int64_t blockOffset = 0;       // of block[0] in the stored bytes
-    bool exhausted = false;        // no more bytes will come from the source
-    bool errorPending = false;     // a read failed and waits to be reported
-    uint8_t byteBefore = 0;        // the last stored byte read
+    int64_t blockOffset = 0;    // of block[0] in the stored bytes
+    bool exhausted = false;     // no more bytes will come from the source
+    bool errorPending = false;  // a read failed and waits to be reported
+    uint8_t byteBefore = 0;     // the last stored byte read
     // Bytes made from a stored byte or sequence, still to hand out.
     std::array<uint8_t, 4> made{};
     uint8_t madeCount = 0;

@@ -13,16 +13,15 @@ constexpr std::string_view vowels = "AEIOUYaeiouy";
 constexpr std::string_view finalMarks = ".?!:;";
 
 constexpr std::array<std::string_view, 47> personalWordTable{
-    "i",       "me",      "you",        "he",       "she",     "we",     "us",     "her",
-    "father",  "mother",  "sister",     "brother",  "son",     "daughter", "my",   "aunt",
-    "uncle",   "cousin",  "wife",       "husband",  "lover",   "mate",   "mine",   "yours",
-    "his",     "hers",    "theirs",     "their",    "ours",    "your",   "son's",  "daughter's",
-    "mother's", "father's", "wife's",   "husband's", "they",   "folks",  "man",    "woman",
-    "friend",  "enemy",   "friends",    "friend's", "enemies", "I'm",    "you're"};
+    "i",      "me",         "you",      "he",       "she",     "we",        "us",     "her",    "father", "mother",
+    "sister", "brother",    "son",      "daughter", "my",      "aunt",      "uncle",  "cousin", "wife",   "husband",
+    "lover",  "mate",       "mine",     "yours",    "his",     "hers",      "theirs", "their",  "ours",   "your",
+    "son's",  "daughter's", "mother's", "father's", "wife's",  "husband's", "they",   "folks",  "man",    "woman",
+    "friend", "enemy",      "friends",  "friend's", "enemies", "I'm",       "you're"};
 
 // "never" stands twice, so each "never" counts as two negative words.
 constexpr std::array<std::string_view, 20> negativeWordTable{
-    "no",   "not",     "isn't", "don't",  "can't",  "cannot",    "wouldn't", "mustn't", "never",  "none",
-    "nor",  "doesn't", "won't", "shouldn't", "never", "nothing", "naught",   "zilch",   "didn't", "couldn't"};
+    "no",  "not",     "isn't", "don't",     "can't", "cannot",  "wouldn't", "mustn't", "never",  "none",
+    "nor", "doesn't", "won't", "shouldn't", "never", "nothing", "naught",   "zilch",   "didn't", "couldn't"};
 
 }  // namespace verbomat

@@ -19,7 +19,9 @@ constexpr int16_t beepDuration = 65;
 constexpr int16_t bellFrequency = 800;
 constexpr int16_t bellDuration = 120;
 
-bool onScreen(int row, int column) { return row >= 1 && row <= pc::textRows && column >= 1 && column <= pc::textColumns; }
+bool onScreen(int row, int column) {
+    return row >= 1 && row <= pc::textRows && column >= 1 && column <= pc::textColumns;
+}
 
 pc::Cell& cell(int row, int column) { return pc::cellAt(column - 1, row - 1); }
 
@@ -30,7 +32,8 @@ void putCell(int row, int column, uint8_t attr, uint8_t ch) {
 void reattribute(int row, int column) {
     if (!onScreen(row, column)) return;
     pc::Cell& c = cell(row, column);
-    c.attr = c.ch == pc::box::FullBlock ? attribute(colour::Black, colour::Black) : attribute(colour::LightGrey, colour::Black);
+    c.attr = c.ch == pc::box::FullBlock ? attribute(colour::Black, colour::Black)
+                                        : attribute(colour::LightGrey, colour::Black);
 }
 
 }  // namespace
@@ -76,11 +79,16 @@ void screenWriteCentred(int row, int firstColumn, int lastColumn, uint8_t attr, 
     screenWrite(row, std::max(start, 1), attr, text);
 }
 
-void screenWriteHere(uint8_t attr, std::string_view text) { screenWrite(screen.writeRow, screen.writeColumn, attr, text); }
+void screenWriteHere(uint8_t attr, std::string_view text) {
+    screenWrite(screen.writeRow, screen.writeColumn, attr, text);
+}
 
 SavedArea screenSave(int row, int column, int height, int width) {
-    SavedArea area{static_cast<int16_t>(row), static_cast<int16_t>(column), static_cast<int16_t>(height),
-                   static_cast<int16_t>(width), {}};
+    SavedArea area{static_cast<int16_t>(row),
+                   static_cast<int16_t>(column),
+                   static_cast<int16_t>(height),
+                   static_cast<int16_t>(width),
+                   {}};
     area.cells.reserve(static_cast<size_t>(std::max(height * width, 0)));
     for (int r = row; r < row + height; ++r) {
         for (int c = column; c < column + width; ++c) area.cells.push_back(onScreen(r, c) ? cell(r, c) : pc::Cell{});
@@ -237,9 +245,7 @@ std::string zeroPadded(int value, int width) {
     return zeroPad(digits);
 }
 
-std::string shownName(std::string_view name, size_t cells) {
-    return cutName(pc::cp437::textFromUtf8(name), cells);
-}
+std::string shownName(std::string_view name, size_t cells) { return cutName(pc::cp437::textFromUtf8(name), cells); }
 
 std::vector<std::string> shownNames(const std::vector<std::string>& names, size_t cells) {
     std::vector<std::string> text;

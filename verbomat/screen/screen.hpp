@@ -63,12 +63,12 @@ constexpr uint8_t headingAttr = attribute(colour::Yellow, colour::Blue);
 struct FrameStyle {
     uint8_t topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight;
 };
-constexpr FrameStyle doubleFrame{pc::box::DoubleTopLeft,     pc::box::DoubleHorizontal, pc::box::DoubleTopRight,
-                                 pc::box::DoubleVertical,    pc::box::DoubleVertical,   pc::box::DoubleBottomLeft,
-                                 pc::box::DoubleHorizontal,  pc::box::DoubleBottomRight};
-constexpr FrameStyle singleFrame{pc::box::SingleTopLeft,     pc::box::SingleHorizontal, pc::box::SingleTopRight,
-                                 pc::box::SingleVertical,    pc::box::SingleVertical,   pc::box::SingleBottomLeft,
-                                 pc::box::SingleHorizontal,  pc::box::SingleBottomRight};
+constexpr FrameStyle doubleFrame{pc::box::DoubleTopLeft,    pc::box::DoubleHorizontal, pc::box::DoubleTopRight,
+                                 pc::box::DoubleVertical,   pc::box::DoubleVertical,   pc::box::DoubleBottomLeft,
+                                 pc::box::DoubleHorizontal, pc::box::DoubleBottomRight};
+constexpr FrameStyle singleFrame{pc::box::SingleTopLeft,    pc::box::SingleHorizontal, pc::box::SingleTopRight,
+                                 pc::box::SingleVertical,   pc::box::SingleVertical,   pc::box::SingleBottomLeft,
+                                 pc::box::SingleHorizontal, pc::box::SingleBottomRight};
 
 struct ScreenState {
     int16_t displayType = 0;

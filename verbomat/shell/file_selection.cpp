@@ -4,9 +4,9 @@
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
 #include "verbomat/engine/sampler.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/help.hpp"
-#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <algorithm>
@@ -50,7 +50,9 @@ struct Picker {
 };
 
 int count(const Picker& p) { return static_cast<int>(p.list->size()); }
-int topIndex(const Picker& p) { return p.selectedIndex - ((p.gridRow - 1) * namesPerRow + (p.gridColumn - 1) / cellWidth); }
+int topIndex(const Picker& p) {
+    return p.selectedIndex - ((p.gridRow - 1) * namesPerRow + (p.gridColumn - 1) / cellWidth);
+}
 
 void drawName(const Picker& p, int index, int gridRow, int slot, uint8_t attr) {
     if (index < 0 || index >= count(p)) return;

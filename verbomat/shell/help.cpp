@@ -26,26 +26,22 @@ struct Topic {
     int textColumn;
 };
 
-constexpr std::string_view generalLines[] = {
-    "  VERBOMAT evaluates ASCII files without provision",
-    "for encryption by word processors.  Create evalua-",
-    "tion  files  with your word processor by selecting",
-    "100+  word  samples of text and printing them to a",
-    "disk as ASCII files. Syllables, words, and senten-",
-    "ces  are  counted in the evaluation process.  Sen-",
-    "tences less than three words are ignored. Non-text",
-    "files,  those with abnormal or no punctuation,  or",
-    "those  with  lines such as a row of \"------\" can't",
-    "be evaluated for words and syllables. VERBOMAT ig-",
-    "nores or rejects such files."};
+constexpr std::string_view generalLines[] = {"  VERBOMAT evaluates ASCII files without provision",
+                                             "for encryption by word processors.  Create evalua-",
+                                             "tion  files  with your word processor by selecting",
+                                             "100+  word  samples of text and printing them to a",
+                                             "disk as ASCII files. Syllables, words, and senten-",
+                                             "ces  are  counted in the evaluation process.  Sen-",
+                                             "tences less than three words are ignored. Non-text",
+                                             "files,  those with abnormal or no punctuation,  or",
+                                             "those  with  lines such as a row of \"------\" can't",
+                                             "be evaluated for words and syllables. VERBOMAT ig-",
+                                             "nores or rejects such files."};
 
 constexpr std::string_view menuLines[] = {
-    "   Select a directory and file for text evaluation",
-    "Files MUST be ASCII files.  Only the first hundred",
-    "words of the document are actually evaluated.  You",
-    "may evaluate each file for three traits: Readabil-",
-    "ity, Human interest, and Negativity.  Modify  your",
-    "original  writing  to  reflect any changes you may",
+    "   Select a directory and file for text evaluation", "Files MUST be ASCII files.  Only the first hundred",
+    "words of the document are actually evaluated.  You", "may evaluate each file for three traits: Readabil-",
+    "ity, Human interest, and Negativity.  Modify  your", "original  writing  to  reflect any changes you may",
     "wish to  make  according  to the VERBOMAT comment."};
 
 constexpr KeyLine menuKeys[] = {{"\x1B \x12 \x1A", "Select a menu option"},
@@ -53,31 +49,25 @@ constexpr KeyLine menuKeys[] = {{"\x1B \x12 \x1A", "Select a menu option"},
                                 {"ESCAPE", "Continue operation or quit program"}};
 
 constexpr std::string_view pathLines[] = {
-    "  The Current directory is automatically placed in",
-    "the entry field. Change directory with the follow-",
-    "ing editing commands. Don't include a file name or",
-    "wildcards.   Choose  a file  to  evaluate with the",
+    "  The Current directory is automatically placed in", "the entry field. Change directory with the follow-",
+    "ing editing commands. Don't include a file name or", "wildcards.   Choose  a file  to  evaluate with the",
     "Select Document option."};
 
-constexpr KeyLine pathKeys[] = {{"\x1D", "Move cursor right or left"},
-                                {"BS", "Destructive backspace to left"},
-                                {"Home", "Move cursor to beginning of line"},
-                                {"End", "Move cursor to end of line"},
-                                {"Del", "Delete character at cursor"},
-                                {"Ctrl-End", "Delete entire line"}};
+constexpr KeyLine pathKeys[] = {{"\x1D", "Move cursor right or left"},        {"BS", "Destructive backspace to left"},
+                                {"Home", "Move cursor to beginning of line"}, {"End", "Move cursor to end of line"},
+                                {"Del", "Delete character at cursor"},        {"Ctrl-End", "Delete entire line"}};
 
-constexpr std::string_view evaluationLines[] = {
-    "  VERBOMAT reads and evaluates the first 100 words",
-    "of an  evaluation file.   These MUST be ASCII text",
-    "files,  and must be at least 100 words long.   All",
-    "word  groupings  ending  with the punctuation \".\",",
-    "\";\", \":\", \"?\", \"!\", \"---\",  and \"...\" are  counted",
-    "as sentences.  Personal words include \"you\", \"me\",",
-    "\"I\", \"he\", \"she\".   Negative  words  include \"no\",",
-    "\"not\", \"don't\".   Personal or  negative sentences",
-    "include  one or  more of the   previous   words or",
-    "punctuations.   Readability is determined by  sen-",
-    "tence length and the number of syllables per word."};
+constexpr std::string_view evaluationLines[] = {"  VERBOMAT reads and evaluates the first 100 words",
+                                                "of an  evaluation file.   These MUST be ASCII text",
+                                                "files,  and must be at least 100 words long.   All",
+                                                "word  groupings  ending  with the punctuation \".\",",
+                                                "\";\", \":\", \"?\", \"!\", \"---\",  and \"...\" are  counted",
+                                                "as sentences.  Personal words include \"you\", \"me\",",
+                                                "\"I\", \"he\", \"she\".   Negative  words  include \"no\",",
+                                                "\"not\", \"don't\".   Personal or  negative sentences",
+                                                "include  one or  more of the   previous   words or",
+                                                "punctuations.   Readability is determined by  sen-",
+                                                "tence length and the number of syllables per word."};
 
 const std::array<Topic, 4> topics{{
     {generalLines, {}, 0, 0, 0},

@@ -23,7 +23,6 @@ constexpr int32_t previewWords = 200;
 // of bytes it does not show still reads at full speed and Esc ends it at once.
 constexpr int previewPollInterval = 4096;
 
-
 std::string scaleRuler() {
     std::string ruler(1, static_cast<char>(192));
     for (int group = 0; group < 10; ++group) {
@@ -55,7 +54,8 @@ void showReport(EvaluationKind kind) {
     screenWrite(7, 29, labelAttr, std::string(measure.rating) + "..." + std::string(measure.category));
 
     const std::vector<std::string> lines = composeComment(kind, report);
-    for (size_t k = 0; k < lines.size() && k < commentRows; ++k) screenWrite(15 + static_cast<int>(k), 7, labelAttr, lines[k]);
+    for (size_t k = 0; k < lines.size() && k < commentRows; ++k)
+        screenWrite(15 + static_cast<int>(k), 7, labelAttr, lines[k]);
 
     const int barLength = measure.score / 2 + 1;
     screenFill(10, 15, 1, barLength, colours().workArea, screen.monochrome ? 178 : 219);
@@ -84,10 +84,10 @@ void evaluate(EvaluationKind kind) {
     screenRestore(rows);
 
     switch (report.outcome) {
-        case SampleOutcome::Rejected:
-        case SampleOutcome::TooShort: messageLine(outcomeMessage(report.outcome)); break;
-        case SampleOutcome::ReadFailed: reportIoError(); break;
-        case SampleOutcome::Complete: showReport(kind); break;
+    case SampleOutcome::Rejected:
+    case SampleOutcome::TooShort: messageLine(outcomeMessage(report.outcome)); break;
+    case SampleOutcome::ReadFailed: reportIoError(); break;
+    case SampleOutcome::Complete: showReport(kind); break;
     }
     pc::dos::close(document);
     reportIoError();

@@ -4,10 +4,10 @@
 #include "pc/keys.hpp"
 #include "pc/pc.hpp"
 #include "verbomat/engine/measures.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/help.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/state.hpp"
 
 #include <algorithm>
@@ -113,23 +113,17 @@ enum class Action : uint8_t { StayOpen, WorkAreaCleared, BackToMenuBar, Quit };
 
 Action act() {
     switch (shell.menuIndex) {
-        case 0:
-            if (shell.fileItem == 0) {
-                const bool changed = changeDirectory();
-                escLegend("Main Menu      ");
-                return changed ? Action::WorkAreaCleared : Action::StayOpen;
-            }
-            if (selectDocument() && shell.fileSelected) return Action::BackToMenuBar;
-            return Action::StayOpen;
-        case 1:
-            evaluate(static_cast<EvaluationKind>(shell.evaluateItem));
-            return Action::StayOpen;
-        case 2:
-            aboutBox();
-            return Action::StayOpen;
-        default:
-            shell.quitRequested = true;
-            return Action::Quit;
+    case 0:
+        if (shell.fileItem == 0) {
+            const bool changed = changeDirectory();
+            escLegend("Main Menu      ");
+            return changed ? Action::WorkAreaCleared : Action::StayOpen;
+        }
+        if (selectDocument() && shell.fileSelected) return Action::BackToMenuBar;
+        return Action::StayOpen;
+    case 1: evaluate(static_cast<EvaluationKind>(shell.evaluateItem)); return Action::StayOpen;
+    case 2: aboutBox(); return Action::StayOpen;
+    default: shell.quitRequested = true; return Action::Quit;
     }
 }
 

@@ -55,7 +55,8 @@ int64_t lineOf(std::string_view text, int64_t offset) {
     int64_t line = 1;
     for (int64_t i = 0; i < offset; ++i) {
         const char c = text[static_cast<size_t>(i)];
-        if (c == '\n' || (c == '\r' && (i + 1 >= static_cast<int64_t>(text.size()) || text[static_cast<size_t>(i + 1)] != '\n')))
+        if (c == '\n' ||
+            (c == '\r' && (i + 1 >= static_cast<int64_t>(text.size()) || text[static_cast<size_t>(i + 1)] != '\n')))
             ++line;
     }
     return line;
@@ -100,8 +101,8 @@ void checkPassages(std::string_view text, const std::string& what) {
                 EXPECT_EQ(next, r.end);
                 if (next > p.endByte) {
                     // The discarded character follows a dot or a dash.
-                    EXPECT_TRUE(oneCharacter(text.substr(static_cast<size_t>(p.endByte),
-                                                         static_cast<size_t>(next - p.endByte))));
+                    EXPECT_TRUE(oneCharacter(
+                        text.substr(static_cast<size_t>(p.endByte), static_cast<size_t>(next - p.endByte))));
                     const char last = text[static_cast<size_t>(p.endByte - 1)];
                     EXPECT_TRUE(last == '.' || last == '-' || (last & 0x80) != 0) << int(last);
                 }
@@ -140,13 +141,35 @@ TEST(Passages, EveryPassageOfTheSampleTexts) {
 // three kinds, UTF-8 forms that read as several bytes, bytes of no UTF-8,
 // tabs, a rare Ctrl-Z, and words and sentences too long for the sample.
 std::string generatedDocument(std::mt19937& random) {
-    static const std::string_view pieces[] = {
-        "the", "cat", "sat", "on", "a", "mat", "I", "you", "never", "not", "no", "friend", "beautiful",
-        "evaluation", "well-known", "3.14", "U.S.A.", "don\u2019t", "\u201cquote\u201d", "caf\u00e9", "10\u20ac",
-        "\xE9t\xE9", "a\tb", "\"Hi\"", "Mr.", "x"};
+    static const std::string_view pieces[] = {"the",
+                                              "cat",
+                                              "sat",
+                                              "on",
+                                              "a",
+                                              "mat",
+                                              "I",
+                                              "you",
+                                              "never",
+                                              "not",
+                                              "no",
+                                              "friend",
+                                              "beautiful",
+                                              "evaluation",
+                                              "well-known",
+                                              "3.14",
+                                              "U.S.A.",
+                                              "don\u2019t",
+                                              "\u201cquote\u201d",
+                                              "caf\u00e9",
+                                              "10\u20ac",
+                                              "\xE9t\xE9",
+                                              "a\tb",
+                                              "\"Hi\"",
+                                              "Mr.",
+                                              "x"};
     static const std::string_view marks[] = {
-        ".", ". ", "! ", "? ", ": ", "; ", " -- ", "- ", "-", "...", "\u2026", "\u2014", " \u2013 ", ".\n", ".\r\n",
-        ".\r", "\n", "\r\n", "\r", ",", ".-", "--", ". \n\n", ".\u00e9", ".\xE2\x80", "\u00a0"};
+        ".",   ". ",    "! ",  "? ", ": ",   "; ", " -- ", "- ", "-",  "...",    "\u2026",  "\u2014",    " \u2013 ",
+        ".\n", ".\r\n", ".\r", "\n", "\r\n", "\r", ",",    ".-", "--", ". \n\n", ".\u00e9", ".\xE2\x80", "\u00a0"};
     std::string text;
     if (random() % 8 == 0) text += "\xEF\xBB\xBF";
     const int length = 200 + static_cast<int>(random() % 3000);
@@ -238,8 +261,8 @@ TEST(Passages, LinesUnderEveryLineEnd) {
 // not, and the next one begins after it.
 TEST(Passages, AfterARejectedPassageAndAtACtrlZ) {
     const std::string tooLong(40, 'w');
-    const std::string text = "A " + tooLong + " word. " + testing::tenWordSentences(12) + "\n\x1A" +
-                             testing::tenWordSentences(12) + "\n";
+    const std::string text =
+        "A " + tooLong + " word. " + testing::tenWordSentences(12) + "\n\x1A" + testing::tenWordSentences(12) + "\n";
     const std::vector<Passage> passages = passagesOf(text);
     ASSERT_EQ(passages.size(), 3u);
     EXPECT_EQ(passages[0].evaluations[0].outcome, SampleOutcome::Rejected);
@@ -260,12 +283,9 @@ TEST(Passages, LowestAndLowerMedian) {
     };
     PassageScores scores;
     EXPECT_EQ(medianOf(scores), 0);
-    const std::pair<int16_t, SampleOutcome> passages[] = {{60, SampleOutcome::Complete},
-                                                          {40, SampleOutcome::Complete},
-                                                          {0, SampleOutcome::Rejected},
-                                                          {80, SampleOutcome::Complete},
-                                                          {40, SampleOutcome::Complete},
-                                                          {20, SampleOutcome::TooShort}};
+    const std::pair<int16_t, SampleOutcome> passages[] = {{60, SampleOutcome::Complete}, {40, SampleOutcome::Complete},
+                                                          {0, SampleOutcome::Rejected},  {80, SampleOutcome::Complete},
+                                                          {40, SampleOutcome::Complete}, {20, SampleOutcome::TooShort}};
     int32_t number = 0;
     for (const auto& [score, outcome] : passages)
         addPassage(scores, passageScoring(++number, score, outcome), EvaluationKind::ReadingEase);

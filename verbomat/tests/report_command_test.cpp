@@ -1,16 +1,16 @@
 // verbomat --report against the full-screen program, file by file and
 // measure by measure, and its outcomes, minimums, standard input and JSON.
-#include "test_support.hpp"
-#include "pc/command_line.hpp"
 #include "verbomat/batch/report_command.hpp"
+#include "pc/command_line.hpp"
+#include "test_support.hpp"
 #include "verbomat/engine/evaluation.hpp"
 #include "verbomat/engine/passages.hpp"
 #include "verbomat/shell/shell.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,8 +41,10 @@ std::string readString(const std::string& line, size_t& i) {
         const char e = line[++i];
         if (e == 'n') out += '\n';
         else if (e == 't') out += '\t';
-        else if (e == 'u') { out += "\\u" + line.substr(i + 1, 4); i += 4; }
-        else out += e;
+        else if (e == 'u') {
+            out += "\\u" + line.substr(i + 1, 4);
+            i += 4;
+        } else out += e;
     }
     ++i;
     return out;
@@ -114,9 +116,9 @@ constexpr EvaluationKind measures[] = {EvaluationKind::ReadingEase, EvaluationKi
 // The report screen's figures for a document evaluated from the menu.
 struct Screen {
     bool report = false;
-    std::string remarks;     // "rating...category"
+    std::string remarks;  // "rating...category"
     int barCells = 0;
-    std::string comment;     // its lines, trailing blanks removed, joined by newlines
+    std::string comment;  // its lines, trailing blanks removed, joined by newlines
 };
 
 std::string trimmed(std::string line) {
@@ -239,8 +241,9 @@ TEST(Report, OutcomesMinimumsAndExitStatus) {
             EXPECT_EQ(objects[i].at("message"), expected[i / 3].second) << i;
         }
     }
-    EXPECT_EQ(run.err, "verbomat: " + missing + ": No such file or directory\n"
-                       "verbomat: /proc/self/mem: Input/output error\n");
+    EXPECT_EQ(run.err, "verbomat: " + missing +
+                           ": No such file or directory\n"
+                           "verbomat: /proc/self/mem: Input/output error\n");
 
     // Minimums: met, then missed by one.
     request = ReportRequest{};
@@ -322,26 +325,29 @@ TEST(Report, NamesWholeAndDistinct) {
     ReportRequest request;
     request.measures = {EvaluationKind::ReadingEase};
     request.files = {"report-2024-01.txt", "report-2025-01.txt", "文書.txt"};
-    EXPECT_EQ(report(request).out, "File               Reading Ease\n"
-                                   "report-2024-01.txt  89 Easy\n"
-                                   "report-2025-01.txt  89 Easy\n"
-                                   "文書.txt            89 Easy\n");
+    EXPECT_EQ(report(request).out,
+              "File               Reading Ease\n"
+              "report-2024-01.txt  89 Easy\n"
+              "report-2025-01.txt  89 Easy\n"
+              "文書.txt            89 Easy\n");
 
     // A backslash in a name is doubled, so a name cannot pass for another
     // one's escape.
     request.files = {"a\\x41.txt", std::string("a\x1b") + ".txt", "aA.txt"};
-    EXPECT_EQ(report(request).out, "File       Reading Ease\n"
-                                   "a\\\\x41.txt  89 Easy\n"
-                                   "a\\x1b.txt   89 Easy\n"
-                                   "aA.txt      89 Easy\n");
+    EXPECT_EQ(report(request).out,
+              "File       Reading Ease\n"
+              "a\\\\x41.txt  89 Easy\n"
+              "a\\x1b.txt   89 Easy\n"
+              "aA.txt      89 Easy\n");
 
     // All three measures leave 10 columns of 80 for names.
     request.measures = {};
     request.files = {"aA.txt", "report-2024-01.txt"};
-    EXPECT_EQ(report(request).out, "File       Reading Ease            Human Interest         Negativity\n"
-                                   "aA.txt      89 Easy                 10 Dull                90 Affirmative\n"
-                                   "report-2024-01.txt\n"
-                                   "   89 Easy                 10 Dull                90 Affirmative\n");
+    EXPECT_EQ(report(request).out,
+              "File       Reading Ease            Human Interest         Negativity\n"
+              "aA.txt      89 Easy                 10 Dull                90 Affirmative\n"
+              "report-2024-01.txt\n"
+              "   89 Easy                 10 Dull                90 Affirmative\n");
     request.width_columns = 100;
     EXPECT_EQ(report(request).out,
               "File               Reading Ease            Human Interest         Negativity\n"
@@ -359,10 +365,13 @@ TEST(Report, LinuxReasons) {
     const int socketFd = testing::boundSocket(folder.dir() + "socket");
     ASSERT_GE(socketFd, 0);
     testing::InFolder in(folder.dir());
-    std::vector<std::pair<std::string, std::string>> cases = {
-        {"missing.txt", "No such file or directory"}, {".", "Is a directory"},
-        {"missing/a.txt", "No such file or directory"}, {"locked.txt/a", "Not a directory"},
-        {"pipe", "not a regular file"}, {"socket", "not a regular file"}, {"/dev/zero", "not a regular file"}};
+    std::vector<std::pair<std::string, std::string>> cases = {{"missing.txt", "No such file or directory"},
+                                                              {".", "Is a directory"},
+                                                              {"missing/a.txt", "No such file or directory"},
+                                                              {"locked.txt/a", "Not a directory"},
+                                                              {"pipe", "not a regular file"},
+                                                              {"socket", "not a regular file"},
+                                                              {"/dev/zero", "not a regular file"}};
     // Permissions do not hold for root.
     if (geteuid() != 0) cases.emplace_back("locked.txt", "Permission denied");
     for (const auto& [file, reason] : cases) {
@@ -451,11 +460,11 @@ TEST(Report, JsonStrings) {
         {"tab\tline\nend", "\"tab\\tline\\nend\""},
         {std::string_view("\x1b[0m\x7f", 5), "\"\\u001b[0m\\u007f\""},
         {"été ☃ 😀", "\"été ☃ 😀\""},
-        {"\xc2\x85", "\"\\u0085\""},                      // a C1 control
-        {"bad \xff byte", "\"bad \\udcff byte\""},        // not UTF-8
-        {"\xc0\xaf", "\"\\udcc0\\udcaf\""},               // overlong
-        {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},    // a surrogate
-        {"cut \xe2\x98", "\"cut \\udce2\\udc98\""},       // cut short
+        {"\xc2\x85", "\"\\u0085\""},                    // a C1 control
+        {"bad \xff byte", "\"bad \\udcff byte\""},      // not UTF-8
+        {"\xc0\xaf", "\"\\udcc0\\udcaf\""},             // overlong
+        {"\xed\xa0\x80", "\"\\udced\\udca0\\udc80\""},  // a surrogate
+        {"cut \xe2\x98", "\"cut \\udce2\\udc98\""},     // cut short
         // Bidirectional controls and other format characters, which would
         // reorder or hide text when the JSON is read raw.
         {"a\u202eb\u2066c\u200bd\ufeffe", "\"a\\u202eb\\u2066c\\u200bd\\ufeffe\""},
@@ -494,7 +503,8 @@ TEST(ReportPassages, TheFirstIsTheReport) {
             EXPECT_EQ(first.at("passage"), "1");
             EXPECT_EQ(first.at("start_line"), "1");
             EXPECT_EQ(first.at("start_byte"), "0");
-            for (const char* added : {"passage", "start_line", "end_line", "start_byte", "end_byte"}) first.erase(added);
+            for (const char* added : {"passage", "start_line", "end_line", "start_byte", "end_byte"})
+                first.erase(added);
             EXPECT_EQ(first, sample[k]);
         }
     }
@@ -506,8 +516,9 @@ std::string fourPassages() {
     std::string text;
     for (int i = 0; i < 10; ++i) text += "The cat sat on the mat and then it slept.\n";
     for (int i = 0; i < 10; ++i)
-        text += "Institutional organizations necessitate comprehensive evaluations, "
-                "considering administrative responsibilities unavoidably continuously.\n";
+        text +=
+            "Institutional organizations necessitate comprehensive evaluations, "
+            "considering administrative responsibilities unavoidably continuously.\n";
     text += "An " + std::string(40, 'o') + " word.\n";
     for (int i = 0; i < 10; ++i) text += "The cat sat on the mat and then it slept.\n";
     return text + "A short tail.\n";
@@ -527,23 +538,25 @@ TEST(ReportPassages, TableSummaryAndEditorDiagnostics) {
     ReportRun run = report(request);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "File               Reading Ease\n"
-                       "four\\npassages.txt\n"
-                       "  lines 1-10        89 Easy\n"
-                       "  lines 11-20        5 Ultra Difficult\n"
-                       "  lines 21-21      rejected\n"
-                       "  lines 22-31       89 Easy\n"
-                       "  lines 32-32      too-short\n"
-                       "  5 passages, 3 complete\n"
-                       "  lowest             5 Ultra Difficult\n"
-                       "  median            89 Easy\n");
+    EXPECT_EQ(run.out,
+              "File               Reading Ease\n"
+              "four\\npassages.txt\n"
+              "  lines 1-10        89 Easy\n"
+              "  lines 11-20        5 Ultra Difficult\n"
+              "  lines 21-21      rejected\n"
+              "  lines 22-31       89 Easy\n"
+              "  lines 32-32      too-short\n"
+              "  5 passages, 3 complete\n"
+              "  lowest             5 Ultra Difficult\n"
+              "  median            89 Easy\n");
     request.minimums = {{EvaluationKind::ReadingEase, 5}};
     EXPECT_EQ(report(request).status, 0);
     request.minimums = {{EvaluationKind::ReadingEase, 50}};
     run = report(request);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "four\\npassages.txt:11: Reading Ease 5 Ultra Difficult below 50 "
-                       "(passage 2, lines 11-20, 100 words)\n");
+    EXPECT_EQ(run.err,
+              "four\\npassages.txt:11: Reading Ease 5 Ultra Difficult below 50 "
+              "(passage 2, lines 11-20, 100 words)\n");
 
     // All three measures: labels too wide for the 10 columns left have their
     // scores below them, under the headings.
@@ -569,10 +582,16 @@ TEST(ReportPassages, TableSummaryAndEditorDiagnostics) {
     EXPECT_EQ(objects[4].at("outcome"), "rejected");
     EXPECT_EQ(objects[9].at("outcome"), "too-short");
     const JsonObject summary = objects[10];
-    EXPECT_EQ(summary, (JsonObject{{"file", crafted}, {"passage", "null"}, {"measure", "reading-ease"},
-                                   {"passages", "5"}, {"complete_passages", "3"}, {"lowest", "5"},
-                                   {"lowest_rating", "Ultra Difficult"}, {"median", "89"},
-                                   {"median_rating", "Easy"}, {"lowest_passage", "2"}}));
+    EXPECT_EQ(summary, (JsonObject{{"file", crafted},
+                                   {"passage", "null"},
+                                   {"measure", "reading-ease"},
+                                   {"passages", "5"},
+                                   {"complete_passages", "3"},
+                                   {"lowest", "5"},
+                                   {"lowest_rating", "Ultra Difficult"},
+                                   {"median", "89"},
+                                   {"median_rating", "Easy"},
+                                   {"lowest_passage", "2"}}));
     EXPECT_EQ(objects[11].at("measure"), "negativity");
 }
 
@@ -589,15 +608,17 @@ TEST(ReportPassages, FilesThatFailTheRun) {
     request.files = {"short.txt", "missing.txt", "/proc/self/mem"};
     const ReportRun run = report(request);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "verbomat: missing.txt: No such file or directory\n"
-                       "verbomat: /proc/self/mem: Input/output error\n");
-    EXPECT_EQ(run.out, "File           Human Interest\n"
-                       "short.txt\n"
-                       "  lines 1-1    too-short\n"
-                       "  1 passage, none complete\n"
-                       "missing.txt    error\n"
-                       "/proc/self/mem\n"
-                       "  lines 1-1    error\n");
+    EXPECT_EQ(run.err,
+              "verbomat: missing.txt: No such file or directory\n"
+              "verbomat: /proc/self/mem: Input/output error\n");
+    EXPECT_EQ(run.out,
+              "File           Human Interest\n"
+              "short.txt\n"
+              "  lines 1-1    too-short\n"
+              "  1 passage, none complete\n"
+              "missing.txt    error\n"
+              "/proc/self/mem\n"
+              "  lines 1-1    error\n");
 }
 
 }  // namespace

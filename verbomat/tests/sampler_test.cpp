@@ -42,7 +42,10 @@ const SampleCase sampleCases[] = {
     {"a hyphen joins the sentence on", "It is a well-known fact. More", RE, TooShort, {6, 1, 6}},
     {"a tab joins two letters", "a\tb c d. More", RE, TooShort, {3, 1, 2}},
     {"bit 7 is cleared in the main read", "H\xE5llo there now. More", RE, TooShort, {3, 1, 3}},
-    {"nothing after a Ctrl-Z is read", "One two three. Four\x1A five six seven. Eight nine ten.", RE, TooShort,
+    {"nothing after a Ctrl-Z is read",
+     "One two three. Four\x1A five six seven. Eight nine ten.",
+     RE,
+     TooShort,
      {3, 1, 3}},
     {"never counts twice", "Never say never. More", NEG, TooShort, {3, 1, 5, 0, 0, 4, 2}},
     {"the colon splits off the match", "He said: no. More", NEG, TooShort, {3, 0, 3, 0, 0, 1, 1}},
@@ -57,13 +60,16 @@ const SampleCase sampleCases[] = {
     {"100 words ending at the last byte", testing::tenWordSentences(10), RE, TooShort, {90, 10, 90}},
     {"100 words and a Linux line end", testing::tenWordSentences(10) + "\n", RE, Complete, {100, 10, 90}},
     {"100 words and a PC line end", testing::tenWordSentences(10) + "\r\n", RE, Complete, {100, 10, 90}},
-    {"a 300-character sentence goes on", [] {
+    {"a 300-character sentence goes on",
+     [] {
          std::string s;
          for (int i = 0; i < 60; ++i) s += "abcd ";
          s.pop_back();
          return s + ". More.";
      }(),
-     RE, TooShort, {61, 1, 59}},
+     RE,
+     TooShort,
+     {61, 1, 59}},
 };
 
 class SampleText : public ::testing::TestWithParam<SampleCase> {};
@@ -102,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(, SampleText, ::testing::ValuesIn(sampleCases), [](cons
 
 TEST(Syllables, WordsOfTheExamples) {
     const std::pair<const char*, int16_t> words[] = {
-        {"cat", 1},  {"the", 1},    {"go", 1},        {"make", 1},       {"hello", 1}, {"apple", 1},
+        {"cat", 1},  {"the", 1},    {"go", 1},        {"make", 1},       {"hello", 1},  {"apple", 1},
         {"idea", 2}, {"potato", 2}, {"beautiful", 3}, {"evaluation", 4}, {"rhythm", 1}, {"you", 1},
-        {"Mr.", 0},  {"--", 0},     {"a", 1},         {"I", 1},          {".", 1},     {"&", 1},
+        {"Mr.", 0},  {"--", 0},     {"a", 1},         {"I", 1},          {".", 1},      {"&", 1},
     };
     for (const auto& [word, syllables] : words) EXPECT_EQ(syllablesIn(word), syllables) << word;
 }
@@ -236,7 +242,8 @@ TEST(Sampling, Utf8ReadsAsThePlainText) {
         {"\xEF\xBB\xBFThe cost was 10\u20ac today.", "The cost was 10? today."},
         {"Latin-1 caf\xe9 \xC4\xBF stays.", "Latin-1 caf\xe9 \xC4\xBF stays."},
         // The byte limit of a sentence counts the bytes the sampler reads.
-        {longDashes + "end.", [] {
+        {longDashes + "end.",
+         [] {
              std::string s;
              for (int i = 0; i < 40; ++i) s += "one--two ";
              return s + "end.";
@@ -251,9 +258,9 @@ TEST(Sampling, Utf8ReadsAsThePlainText) {
                 const size_t k = indexOf(row.kind);
                 EXPECT_EQ(got[k].outcome, expected[k].outcome) << row.name << " " << step;
                 EXPECT_EQ(std::memcmp(&got[k].counts, &expected[k].counts, sizeof got[k].counts), 0)
-                    << row.name << " " << step << ": " << got[k].counts.words << " words, "
-                    << got[k].counts.syllables << " syllables, " << expected[k].counts.words << " words, "
-                    << expected[k].counts.syllables << " syllables";
+                    << row.name << " " << step << ": " << got[k].counts.words << " words, " << got[k].counts.syllables
+                    << " syllables, " << expected[k].counts.words << " words, " << expected[k].counts.syllables
+                    << " syllables";
             }
         }
     }

@@ -121,10 +121,9 @@ TEST(Scores, HumanInterestAndNegativity) {
         DerivedValues derived;
         Scores scores;
         computeScores(c.counts, derived, scores);
-        const std::string where = "personal " + std::to_string(c.counts.personalWords) + "/" +
-                                  std::to_string(c.counts.personalSentences) + ", negative " +
-                                  std::to_string(c.counts.negativeWords) + "/" +
-                                  std::to_string(c.counts.negativeSentences);
+        const std::string where =
+            "personal " + std::to_string(c.counts.personalWords) + "/" + std::to_string(c.counts.personalSentences) +
+            ", negative " + std::to_string(c.counts.negativeWords) + "/" + std::to_string(c.counts.negativeSentences);
         EXPECT_EQ(scores[EvaluationKind::HumanInterest].score, c.human) << where;
         EXPECT_EQ(scores[EvaluationKind::Negativity].score, c.negativity) << where;
     }
@@ -142,20 +141,47 @@ struct Scale {
 TEST(Scores, RatingsAndCategoriesOverTheWholeScale) {
     using enum EvaluationKind;
     const Scale scales[] = {
-        {ReadingEase, false, {{0, "Ultra Difficult"}, {16, "Extremely Difficult"}, {31, "Difficult"},
-                              {51, "Fairly Difficult"}, {61, "Standard"}, {71, "Fairly Easy"}, {81, "Easy"},
-                              {91, "Very Easy"}}},
-        {HumanInterest, false, {{0, "Dull"}, {11, "Mildly Interesting"}, {21, "Interesting"},
-                                {41, "Very Interesting"}, {61, "Dramatic"}}},
-        {Negativity, false, {{0, "Negative"}, {12, "Mildly Negative"}, {21, "Neutral"},
-                             {33, "Mildly Affirmitive"}, {55, "Affirmative"}}},
-        {ReadingEase, true, {{0, "Ultra Pedantic Level"}, {16, "Pedantic Level"}, {32, "Scientific Level"},
-                             {42, "Scholarly Level"}, {52, "Literary Level"}, {62, "Reader's Digest Level"},
-                             {72, "Time Magazine Level"}, {82, "Pulp Magazine Level"}, {90, "Comic Book Level"}}},
-        {HumanInterest, true, {{0, "Scientific Level"}, {20, "Trade Level"}, {40, "Digest Level"},
-                               {60, "New Yorker Level"}, {80, "Soap Opera Level"}}},
-        {Negativity, true, {{0, "Cynical"}, {16, "Mostly Negative"}, {46, "Somewhat Negative"},
-                            {66, "Mostly Positive"}, {86, "Optimistic"}}},
+        {ReadingEase,
+         false,
+         {{0, "Ultra Difficult"},
+          {16, "Extremely Difficult"},
+          {31, "Difficult"},
+          {51, "Fairly Difficult"},
+          {61, "Standard"},
+          {71, "Fairly Easy"},
+          {81, "Easy"},
+          {91, "Very Easy"}}},
+        {HumanInterest,
+         false,
+         {{0, "Dull"}, {11, "Mildly Interesting"}, {21, "Interesting"}, {41, "Very Interesting"}, {61, "Dramatic"}}},
+        {Negativity,
+         false,
+         {{0, "Negative"}, {12, "Mildly Negative"}, {21, "Neutral"}, {33, "Mildly Affirmitive"}, {55, "Affirmative"}}},
+        {ReadingEase,
+         true,
+         {{0, "Ultra Pedantic Level"},
+          {16, "Pedantic Level"},
+          {32, "Scientific Level"},
+          {42, "Scholarly Level"},
+          {52, "Literary Level"},
+          {62, "Reader's Digest Level"},
+          {72, "Time Magazine Level"},
+          {82, "Pulp Magazine Level"},
+          {90, "Comic Book Level"}}},
+        {HumanInterest,
+         true,
+         {{0, "Scientific Level"},
+          {20, "Trade Level"},
+          {40, "Digest Level"},
+          {60, "New Yorker Level"},
+          {80, "Soap Opera Level"}}},
+        {Negativity,
+         true,
+         {{0, "Cynical"},
+          {16, "Mostly Negative"},
+          {46, "Somewhat Negative"},
+          {66, "Mostly Positive"},
+          {86, "Optimistic"}}},
     };
     for (const Scale& scale : scales) {
         size_t band = 0;

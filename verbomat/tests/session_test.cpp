@@ -1,9 +1,9 @@
 // Whole sessions of the program on the headless PC, asserted on the screen.
 #include "test_support.hpp"
+#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/errors.hpp"
 #include "verbomat/shell/file_selection.hpp"
 #include "verbomat/shell/report.hpp"
-#include "verbomat/screen/screen.hpp"
 #include "verbomat/shell/shell.hpp"
 #include "verbomat/shell/state.hpp"
 
@@ -157,9 +157,9 @@ TEST_F(Session, AboutBox) {
 TEST_F(Session, EvaluationsAndTheirReports) {
     testing::write(folder, "cats.txt", testing::tenWordSentences(10) + "\nMore text follows here.\n");
     testing::write(folder, "people.txt",
-                 "\"I told you so,\" she said to my brother. He never agreed with her, did he? We know "
-                 "that you and I are friends. Mother said no. " +
-                 testing::tenWordSentences(9) + "\n");
+                   "\"I told you so,\" she said to my brother. He never agreed with her, did he? We know "
+                   "that you and I are friends. Mother said no. " +
+                       testing::tenWordSentences(9) + "\n");
     keys({Enter});
     openPicker();
     key(Enter);
@@ -587,7 +587,9 @@ TEST_F(Session, MonochromeDisplay) {
 // ----------------------------------------------------------------- bad input
 TEST_F(Session, BinaryAndEmptyFiles) {
     // An executable's start: a header, then runs of zero bytes.
-    std::string binary = "\x7F" "ELF\x02\x01\x01";
+    std::string binary =
+        "\x7F"
+        "ELF\x02\x01\x01";
     binary += std::string(300, '\0');
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 37) & 0xFF);
     testing::write(folder, "binary.txt", binary);
