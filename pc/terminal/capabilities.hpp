@@ -1,6 +1,6 @@
 // What the terminal can do, from its terminfo description, and whether it
-// takes UTF-8. The text backend's ncurses loads the description; a backend
-// that writes its own sequences loads it with loadTerminalDescription.
+// takes UTF-8. Both terminal backends write their own sequences and load the
+// description with loadTerminalDescription.
 #pragma once
 
 #include <string>
