@@ -328,10 +328,9 @@ public:
             double across = 0.0;
             double down = 0.0;
             pixelsPerCell(across, down);
-            // One CGA pixel of movement is 2 mickeys each way.
             if (lastX >= 0) {
-                restX += (e.x - lastX) * across * 2.0;
-                restY += (e.y - lastY) * down * 2.0;
+                restX += (e.x - lastX) * across * mickeysPerPixel;
+                restY += (e.y - lastY) * down * mickeysPerPixel;
             }
             lastX = e.x;
             lastY = e.y;
@@ -339,7 +338,7 @@ public:
             const auto dy = static_cast<int16_t>(std::clamp(restY, -32767.0, 32767.0));
             restX -= dx;
             restY -= dy;
-            postMouse(static_cast<uint8_t>(e.buttons & 3), dx, dy);
+            postMouse(static_cast<uint8_t>(e.buttons & (leftButton | rightButton)), dx, dy);
             any = true;
         }
         events.clear();

@@ -5,6 +5,7 @@
 
 #include "pc/cp437.hpp"
 #include "pc/keys.hpp"
+#include "pc/pc.hpp"
 #include "pc/utf8.hpp"
 
 #include <algorithm>
@@ -134,9 +135,9 @@ int parameters(const KeyParser& p, int* values, int capacity) {
 
 uint8_t buttonBit(int code) {
     switch (code & 3) {
-    case 0: return 1;  // left
-    case 1: return 4;  // middle
-    case 2: return 2;  // right
+    case 0: return leftButton;
+    case 1: return middleButton;
+    case 2: return rightButton;
     default: return 0;
     }
 }

@@ -435,9 +435,8 @@ public:
             return false;
         }
         case SDL_MOUSEMOTION: {
-            // One CGA pixel of movement is 2 mickeys each way.
-            restX += event.motion.xrel * pixelsPerPoint * 2.0 * cgaWidth / screenRect.w;
-            restY += event.motion.yrel * pixelsPerPoint * 2.0 * cgaHeight / screenRect.h;
+            restX += event.motion.xrel * pixelsPerPoint * mickeysPerPixel * cgaWidth / screenRect.w;
+            restY += event.motion.yrel * pixelsPerPoint * mickeysPerPixel * cgaHeight / screenRect.h;
             const auto dx = static_cast<int16_t>(restX);
             const auto dy = static_cast<int16_t>(restY);
             restX -= dx;
@@ -447,8 +446,8 @@ public:
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const uint8_t bit = event.button.button == SDL_BUTTON_LEFT    ? 1
-                                : event.button.button == SDL_BUTTON_RIGHT ? 2
+            const uint8_t bit = event.button.button == SDL_BUTTON_LEFT    ? leftButton
+                                : event.button.button == SDL_BUTTON_RIGHT ? rightButton
                                                                           : 0;
             if (bit == 0) return false;
             const uint8_t before = buttons;
