@@ -1,6 +1,7 @@
 // The review of the last hands: the dealer's and one seat's cards, and the
 // seat's chips after each hand as a bar scaled to the rows on the screen.
 #include "dealright/shell/shell.hpp"
+#include "pc/box_drawing.hpp"
 #include "pc/pc.hpp"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr int barWidth = 40;
 constexpr uint8_t headingAttribute = 0x17;  // light grey on blue
 constexpr uint8_t listAttribute = 0x70;     // black on light grey
 constexpr uint8_t barAttribute = 0x30;      // black on cyan
-constexpr uint8_t barCharacter = 177;       // ▒
+constexpr uint8_t barCharacter = pc::box::MediumShade;
 constexpr std::string_view footer =
     "        Scroll \x18\x19    Player # \x1b\x1a               Spacebar = Cancel                ";
 

@@ -2,6 +2,7 @@
 // F5, the automatic seats' bets laid out, and the card-count hint.
 #include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
+#include "pc/box_drawing.hpp"
 #include "pc/pc.hpp"
 
 #include <algorithm>
@@ -49,7 +50,9 @@ bool isAddKey(KeyCode key) {
 void drawChipStack(int colour, int x, int y, int height, int count) {
     const int n = std::clamp(count, 0, height);
     if (n < height) clearToTable(x, y, x + 3, y + height - n - 1);
-    if (n > 0) fillBox(x, y + height - n, x + 3, y + height - 1, colour::Black, chipBackground[colour], 205);
+    if (n > 0)
+        fillBox(x, y + height - n, x + 3, y + height - 1, colour::Black, chipBackground[colour],
+                pc::box::DoubleHorizontal);
 }
 
 void drawSeatChips(int seat) {

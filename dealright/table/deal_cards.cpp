@@ -1,24 +1,32 @@
 // The cards of a deal dealt round the table, and the GAME OVER screen.
 #include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
+#include "pc/box_drawing.hpp"
 #include "pc/pc.hpp"
 
 namespace dealright {
 
 namespace {
+namespace box = pc::box;
+
 int speed() { return table().playingSpeed; }
 }  // namespace
 
 void drawGameOverScreen() {
     screenFlags().bettingScreenShown = false;
     clearToTable(1, 1, 80, 25);
-    printAt(25, 10, colour::Red, colour::LightGrey, "\xDA" + std::string(28, '\xC4') + "\xBF");
-    printAt(25, 11, colour::Red, colour::LightGrey, "\xB3" + std::string(28, ' ') + "\xB3");
-    printAt(25, 12, colour::Red, colour::LightGrey, "\xC0" + std::string(28, '\xC4') + "\xD9");
+    printAt(
+        25, 10, colour::Red, colour::LightGrey,
+        repeatChar(1, box::SingleTopLeft) + repeatChar(28, box::SingleHorizontal) + repeatChar(1, box::SingleTopRight));
+    printAt(25, 11, colour::Red, colour::LightGrey,
+            repeatChar(1, box::SingleVertical) + std::string(28, ' ') + repeatChar(1, box::SingleVertical));
+    printAt(25, 12, colour::Red, colour::LightGrey,
+            repeatChar(1, box::SingleBottomLeft) + repeatChar(28, box::SingleHorizontal) +
+                repeatChar(1, box::SingleBottomRight));
     printAt(35, 11, colour::Black, colour::Cyan, "GAME OVER");
-    printAt(24, 11, colour::DarkGrey, colour::Black, "\xDB");
-    printAt(24, 12, colour::DarkGrey, colour::Black, "\xDB");
-    printAt(24, 13, colour::DarkGrey, colour::Black, std::string(30, '\xDB'));
+    printAt(24, 11, colour::DarkGrey, colour::Black, repeatChar(1, box::FullBlock));
+    printAt(24, 12, colour::DarkGrey, colour::Black, repeatChar(1, box::FullBlock));
+    printAt(24, 13, colour::DarkGrey, colour::Black, repeatChar(30, box::FullBlock));
 }
 
 void dealCards() {

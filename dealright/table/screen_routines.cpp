@@ -2,6 +2,7 @@
 // row 25, the two-cell arrow marker, money as text, and the shell hook.
 #include "dealright/table/table.hpp"
 
+#include "pc/box_drawing.hpp"
 #include "pc/pc.hpp"
 
 #include <array>
@@ -18,7 +19,7 @@ constexpr size_t messageLength = 70;
 constexpr int32_t messageStep_ms = 100;
 constexpr uint8_t upTriangle = 30;
 constexpr uint8_t downTriangle = 31;
-constexpr uint8_t shading = 176;  // the table's felt
+constexpr uint8_t shading = pc::box::LightShade;  // the table's felt
 
 struct KeyLine {
     std::string_view text;

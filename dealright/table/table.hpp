@@ -8,6 +8,7 @@
 
 #include "dealright/rules/rules.hpp"
 #include "dealright/toolkit/toolkit.hpp"
+#include "pc/box_drawing.hpp"
 
 #include <cstdint>
 #include <string>
@@ -93,7 +94,7 @@ DealtCard keepShoeGoing(DealtCard dealt);
 DealtCard dealCard(int position);
 
 // ---------------------------------------------------------- table display
-constexpr uint8_t tableChar = 176;
+constexpr uint8_t tableChar = pc::box::LightShade;
 constexpr uint8_t tableForeground = colour::Black, tableBackground = colour::Green;
 void clearToTable(int x1, int y1, int x2, int y2);
 void drawCardFace(int x, int y, Card card);

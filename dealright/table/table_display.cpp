@@ -1,6 +1,7 @@
 // Card faces, backs and shadows, the deal animations, and the playing table.
 #include "dealright/table/table.hpp"
 #include "dealright/toolkit/toolkit.hpp"
+#include "pc/box_drawing.hpp"
 #include "pc/pc.hpp"
 
 #include <algorithm>
@@ -70,10 +71,15 @@ void forEachPip(uint8_t rank, auto&& put) {
 constexpr std::array<std::string_view, 14> cornerLabels{"  ", " A", " 2", " 3", " 4", " 5", " 6",
                                                         " 7", " 8", " 9", "10", " J", " Q", " K"};
 
-const std::string cardTop = "\xDA" + std::string(7, '\xC4') + "\xBF";
-const std::string cardSide = "\xB3" + std::string(7, ' ') + "\xB3";
-const std::string cardBackSide = "\xB3" + std::string(7, '\xB2') + "\xB3";
-const std::string cardBottom = "\xC0" + std::string(7, '\xC4') + "\xD9";
+namespace box = pc::box;
+const std::string cardTop =
+    repeatChar(1, box::SingleTopLeft) + repeatChar(7, box::SingleHorizontal) + repeatChar(1, box::SingleTopRight);
+const std::string cardSide =
+    repeatChar(1, box::SingleVertical) + std::string(7, ' ') + repeatChar(1, box::SingleVertical);
+const std::string cardBackSide =
+    repeatChar(1, box::SingleVertical) + repeatChar(7, box::DarkShade) + repeatChar(1, box::SingleVertical);
+const std::string cardBottom =
+    repeatChar(1, box::SingleBottomLeft) + repeatChar(7, box::SingleHorizontal) + repeatChar(1, box::SingleBottomRight);
 
 int speed() { return table().playingSpeed; }
 }  // namespace
@@ -101,7 +107,8 @@ void drawCardFace(int x, int y, Card card) {
     if (card.rank > 10) {
         rows[1][1] = suit;
         rows[5][6] = suit;
-        constexpr std::string_view band = "\xB1\xB2\xB1\xB2\xB1";
+        constexpr std::array<uint8_t, 5> band{box::MediumShade, box::DarkShade, box::MediumShade, box::DarkShade,
+                                              box::MediumShade};
         for (int i = 0; i < 3; ++i) std::copy(band.begin(), band.end(), rows[2 + i] + 1 + i);
     }
     for (int row = 0; row < 7; ++row) printDefault(x, y + row, std::string_view(rows[row], 9));

@@ -2,6 +2,7 @@
 // topics, one highlighted with a ► in front of it.
 #include "dealright/toolkit/toolkit.hpp"
 #include "dealright/toolkit/toolkit_state.hpp"
+#include "pc/box_drawing.hpp"
 
 #include <algorithm>
 #include <string>
@@ -12,9 +13,9 @@ namespace {
 
 constexpr size_t menuTextLength = 40;
 constexpr int maxTopics = 30;
-constexpr uint8_t topBar = 223;  // ▀
-constexpr uint8_t rule = 196;    // ─
-constexpr uint8_t marker = 16;   // ►
+constexpr uint8_t topBar = pc::box::UpperHalfBlock;
+constexpr uint8_t rule = pc::box::SingleHorizontal;
+constexpr uint8_t marker = 16;  // ►
 
 struct MenuLayout {
     int count = 0;

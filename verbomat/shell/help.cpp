@@ -1,5 +1,6 @@
 #include "verbomat/shell/help.hpp"
 
+#include "pc/box_drawing.hpp"
 #include "pc/keys.hpp"
 #include "verbomat/engine/measures.hpp"
 #include "verbomat/screen/screen.hpp"
@@ -128,11 +129,11 @@ void showTitleScreen() {
         screenFill(9, column, 15, 24, c.titlePanel, ' ');
         drawFrame(9, column, 15, 24, c.titlePanel, singleFrame);
     }
-    screenFill(9, 39, 14, 3, c.titlePanel, 220);
-    screenFill(9, 40, 15, 1, c.titlePanel, 219);
+    screenFill(9, 39, 14, 3, c.titlePanel, pc::box::LowerHalfBlock);
+    screenFill(9, 40, 15, 1, c.titlePanel, pc::box::FullBlock);
 
     screenWriteCentred(10, 16, 38, c.titlePanel, "VERBOMAT");
-    screenFill(11, 16, 1, 20, c.titlePanel, 196);
+    screenFill(11, 16, 1, 20, c.titlePanel, pc::box::SingleHorizontal);
     screenWriteCentred(12, 16, 38, c.titlePanel, "Evaluates For");
     for (const MeasureRow& row : measureTable)
         screenWriteCentred(14 + static_cast<int>(indexOf(row.kind)), 16, 38, c.titlePanel, row.label);
@@ -143,7 +144,7 @@ void showTitleScreen() {
     screenWriteCentred(23, 16, 38, c.titlePanel, " 1 ");
 
     screenWriteCentred(10, 42, 66, c.titlePanel, "VERBOMAT");
-    screenFill(11, 45, 1, 19, c.titlePanel, 196);
+    screenFill(11, 45, 1, 19, c.titlePanel, pc::box::SingleHorizontal);
     keyBox(12, 49, 10, "F1");
     screenWriteCentred(15, 42, 66, c.titlePanel, "For Instructions");
     screenWriteCentred(17, 42, 66, c.titlePanel, "Or");
