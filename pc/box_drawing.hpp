@@ -1,6 +1,6 @@
-// The line, block and shade characters of code page 437 by name: facts of
-// the code page, as cp437.hpp's table is. Which of them make a program's
-// frames is the program's own choice.
+// The line, block, shade and pointer characters of code page 437 by name:
+// facts of the code page, as cp437.hpp's table is. Which of them make a
+// program's frames is the program's own choice.
 #pragma once
 
 #include <cstdint>
@@ -54,5 +54,10 @@ constexpr uint8_t UpperHalfBlock = 0xDF;
 constexpr uint8_t LightShade = 0xB0;
 constexpr uint8_t MediumShade = 0xB1;
 constexpr uint8_t DarkShade = 0xB2;
+
+// Pointers: ► ▲ ▼.
+constexpr uint8_t RightPointer = 0x10;
+constexpr uint8_t UpTriangle = 0x1E;
+constexpr uint8_t DownTriangle = 0x1F;
 
 }  // namespace pc::box

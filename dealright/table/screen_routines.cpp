@@ -17,8 +17,8 @@ ScreenFlags flags;
 
 constexpr size_t messageLength = 70;
 constexpr int32_t messageStep_ms = 100;
-constexpr uint8_t upTriangle = 30;
-constexpr uint8_t downTriangle = 31;
+constexpr uint8_t upTriangle = pc::box::UpTriangle;
+constexpr uint8_t downTriangle = pc::box::DownTriangle;
 constexpr uint8_t shading = pc::box::LightShade;  // the table's felt
 
 struct KeyLine {

@@ -15,7 +15,7 @@ constexpr size_t menuTextLength = 40;
 constexpr int maxTopics = 30;
 constexpr uint8_t topBar = pc::box::UpperHalfBlock;
 constexpr uint8_t rule = pc::box::SingleHorizontal;
-constexpr uint8_t marker = 16;  // ►
+constexpr uint8_t marker = pc::box::RightPointer;
 
 struct MenuLayout {
     int count = 0;

@@ -52,6 +52,9 @@ TEST(BoxDrawing, EachNameIsItsGlyph) {
         {b::LightShade, "░"},
         {b::MediumShade, "▒"},
         {b::DarkShade, "▓"},
+        {b::RightPointer, "►"},
+        {b::UpTriangle, "▲"},
+        {b::DownTriangle, "▼"},
     };
     for (const Case& c : cases) EXPECT_EQ(pc::cp437::toUtf8(c.ch), c.glyph) << static_cast<int>(c.ch);
 }

@@ -1,5 +1,6 @@
 #include "verbomat/shell/report.hpp"
 
+#include "pc/box_drawing.hpp"
 #include "pc/dos.hpp"
 #include "pc/keys.hpp"
 #include "verbomat/engine/comment.hpp"
@@ -24,10 +25,11 @@ constexpr int32_t previewWords = 200;
 constexpr int previewPollInterval = 4096;
 
 std::string scaleRuler() {
-    std::string ruler(1, static_cast<char>(192));
+    namespace box = pc::box;
+    std::string ruler(1, static_cast<char>(box::SingleBottomLeft));
     for (int group = 0; group < 10; ++group) {
-        ruler.append(4, static_cast<char>(193));
-        ruler.push_back(static_cast<char>(group == 9 ? 217 : 197));
+        ruler.append(4, static_cast<char>(box::SingleTeeUp));
+        ruler.push_back(static_cast<char>(group == 9 ? box::SingleBottomRight : box::SingleCross));
     }
     return ruler;
 }
@@ -58,7 +60,7 @@ void showReport(EvaluationKind kind) {
         screenWrite(15 + static_cast<int>(k), 7, labelAttr, lines[k]);
 
     const int barLength = measure.score / 2 + 1;
-    screenFill(10, 15, 1, barLength, colours().workArea, screen.monochrome ? 178 : 219);
+    screenFill(10, 15, 1, barLength, colours().workArea, screen.monochrome ? pc::box::DarkShade : pc::box::FullBlock);
 
     waitForKey(pc::key::Esc, "Evaluation     ", 3);
     screenRestore(whole);
