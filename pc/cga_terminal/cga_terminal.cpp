@@ -29,10 +29,6 @@
 #include "pc/terminal/signals.hpp"
 #include "pc/terminal/waiting.hpp"
 
-// From term.h, whose capability macros (buttons, lines, ...) would clash
-// with the names of this file.
-extern "C" int tputs(const char* str, int affcnt, int (*putc)(int));
-
 namespace pc::cga_terminal {
 
 namespace {
@@ -54,22 +50,6 @@ std::string cursorTo(int column, int row) {
 
 extern const WaitHooks waitHooks;
 void restoreAtExit();
-
-// A terminfo string as the bytes to send: tputs works its padding ($<50>)
-// out into what the line needs, never leaving it as text.
-std::string sendable(const char* name) {
-    const std::string raw = capability(name);
-    if (raw.empty()) return raw;
-    static std::string* target = nullptr;
-    std::string out;
-    target = &out;
-    tputs(raw.c_str(), 1, [](int c) {
-        target->push_back(static_cast<char>(c));
-        return c;
-    });
-    target = nullptr;
-    return out;
-}
 
 class CgaTerminalBackend final : public Backend {
 public:
@@ -247,9 +227,9 @@ public:
         std::string out = mouse ? mouseReportsOff : "";
         if (drawing == Drawing::Kitty) out += kittyDeleteAll;
         if (!monochrome()) out += "\x1b[0m";
-        const std::string normal = sendable("cnorm");
+        const std::string normal = capability("cnorm");
         out += normal.empty() ? "\x1b[?25h" : normal;
-        const std::string rmcup = sendable("rmcup");
+        const std::string rmcup = capability("rmcup");
         out += rmcup.empty() ? "\x1b[?1049l" : rmcup;
         return out;
     }
@@ -419,12 +399,12 @@ bool start(const Options& options, std::string* error) {
     t.probedCellHeight = answers.cellHeight;
     t.colours = blockColoursOfTerminal();
     t.mouse = options.mouse;
-    const std::string clear = sendable("clear");
+    const std::string clear = capability("clear");
     if (!clear.empty()) t.clear = clear;
     t.erasesInColour = capabilityFlag("bce");
 
-    const std::string smcup = sendable("smcup");
-    const std::string civis = sendable("civis");
+    const std::string smcup = capability("smcup");
+    const std::string civis = capability("civis");
     std::string enter = (smcup.empty() ? std::string("\x1b[?1049h") : smcup) + (civis.empty() ? "\x1b[?25l" : civis);
     if (t.mouse) enter += mouseReportsOn;
     // A sequence cut off half-way is cancelled before the way back.
