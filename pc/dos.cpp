@@ -235,6 +235,24 @@ int16_t codeForErrno(int errnoValue, const std::string& path) {
     }
 }
 
+int errnoOf(int16_t code) {
+    switch (code) {
+    case errFileNotFound:
+    case errPathNotFound: return ENOENT;
+    case errTooManyOpen: return EMFILE;
+    case errAccessDenied: return EACCES;
+    case errInvalidHandle: return EBADF;
+    case errNoMemory: return ENOMEM;
+    case errInvalidAccess: return EINVAL;
+    case errReadFault: return EIO;
+    case errWriteFault: return ENOSPC;
+    case errWriteProtected: return EROFS;
+    case errNotReady: return ENXIO;
+    case errFileSizeOverflow: return EFBIG;
+    default: return errnoOfUnlisted(code);
+    }
+}
+
 // --------------------------------------------------------------- directories
 std::string currentDirectory() {
     std::string buffer(PATH_MAX, '\0');

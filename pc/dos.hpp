@@ -39,6 +39,9 @@ constexpr int16_t errFileSizeOverflow = 242;
 constexpr int16_t unlistedErrno = 0x4000;
 // The errno an unlisted code stands for, or 0 for a DOS code.
 constexpr int errnoOfUnlisted(int16_t code) { return code > unlistedErrno ? code - unlistedErrno : 0; }
+// The errno a code stands for: the one it was mapped from, the listed
+// code's usual errno, or 0 for a code with no errno (such as 18).
+int errnoOf(int16_t code);
 
 // The pending error code; taking it clears it.
 int16_t takeError();

@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace psgallery {
 
@@ -79,24 +77,7 @@ TargetResult finishTarget(TargetFile& target, bool replace) {
 }
 
 std::string reasonOf(int16_t code, const std::string& path) {
-    // The DOS code back to the errno of the same meaning, for strerror.
-    static constexpr std::array<std::pair<int16_t, int>, 12> errnos{{
-        {dos::errFileNotFound, ENOENT},
-        {dos::errPathNotFound, ENOENT},
-        {dos::errTooManyOpen, EMFILE},
-        {dos::errAccessDenied, EACCES},
-        {dos::errInvalidHandle, EBADF},
-        {dos::errNoMemory, ENOMEM},
-        {dos::errInvalidAccess, EINVAL},
-        {dos::errReadFault, EIO},
-        {dos::errWriteFault, ENOSPC},
-        {dos::errWriteProtected, EROFS},
-        {dos::errNotReady, ENXIO},
-        {dos::errFileSizeOverflow, EFBIG},
-    }};
-    int errnoValue = dos::errnoOfUnlisted(code);
-    for (const auto& [known, value] : errnos)
-        if (known == code) errnoValue = value;
+    int errnoValue = dos::errnoOf(code);
     // Code 5 stands for a directory in the way too.
     uint8_t attr = 0;
     const std::string entry = path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
