@@ -1,5 +1,7 @@
 #include "pc/cga_terminal/picture.hpp"
 
+#include "pc/area_spans.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -7,27 +9,6 @@
 namespace pc::cga_terminal {
 
 namespace {
-
-// How much of each source pixel along one axis each grid point covers:
-// the first pixel and the weights of those it overlaps.
-struct Span {
-    int first = 0;
-    std::vector<double> weights;
-};
-
-std::vector<Span> spansOf(int source, int grid) {
-    std::vector<Span> spans(static_cast<size_t>(grid));
-    const double step = static_cast<double>(source) / grid;
-    for (int g = 0; g < grid; ++g) {
-        const double from = g * step;
-        const double to = (g + 1) * step;
-        Span& span = spans[static_cast<size_t>(g)];
-        span.first = static_cast<int>(from);
-        for (int p = span.first; p < source && p < to; ++p)
-            span.weights.push_back((std::min(to, p + 1.0) - std::max(from, static_cast<double>(p))) / step);
-    }
-    return spans;
-}
 
 // The 16 colours' brightness, 0..255 (ITU-R 601 weights).
 int brightness(uint8_t pcColour) {
@@ -113,13 +94,13 @@ std::vector<uint8_t> reducedPixels(const Picture& picture, int width, int height
         return out;
     }
     // The share of each value in each grid point.
-    const std::vector<Span> across = spansOf(cgaWidth, width);
-    const std::vector<Span> down = spansOf(cgaHeight, height);
+    const std::vector<AreaSpan> across = areaSpans(cgaWidth, width);
+    const std::vector<AreaSpan> down = areaSpans(cgaHeight, height);
     std::vector<std::array<float, 4>> share(w * h);
     for (size_t gy = 0; gy < h; ++gy) {
-        const Span& sy = down[gy];
+        const AreaSpan& sy = down[gy];
         for (size_t gx = 0; gx < w; ++gx) {
-            const Span& sx = across[gx];
+            const AreaSpan& sx = across[gx];
             std::array<float, 4>& s = share[gy * w + gx];
             for (size_t j = 0; j < sy.weights.size(); ++j)
                 for (size_t i = 0; i < sx.weights.size(); ++i)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pc/area_spans.hpp"
 #include "pc/command_line.hpp"
 #include "pc/dos.hpp"
 #include "psgallery/export/export_library.hpp"
@@ -75,26 +76,6 @@ void fontCanvas(const LibraryChoice& choice, ThumbnailCanvas& canvas) {
                 image.pixels[static_cast<size_t>(y) * image.width + x] = 0;
 }
 
-// Weights of the source columns (or rows) each of out cells covers, out
-// cells spread evenly over in source cells.
-struct Span {
-    int first = 0;
-    std::vector<double> weights;
-};
-std::vector<Span> spans(int in, int out) {
-    std::vector<Span> result(static_cast<size_t>(out));
-    const double step = static_cast<double>(in) / out;
-    for (int o = 0; o < out; ++o) {
-        const double from = o * step;
-        const double to = (o + 1) * step;
-        Span& span = result[static_cast<size_t>(o)];
-        span.first = static_cast<int>(std::floor(from));
-        for (int i = span.first; i < in && i < to; ++i)
-            span.weights.push_back((std::min<double>(i + 1, to) - std::max<double>(i, from)) / step);
-    }
-    return result;
-}
-
 }  // namespace
 
 ThumbnailCanvas thumbnailCanvas(const LibraryChoice& choice) {
@@ -113,13 +94,13 @@ GreyImage scaledToFit(const GreyImage& canvas, int size) {
     out.width = std::clamp(static_cast<int>(std::lround(shownWidth * scale)), 1, size);
     out.height = std::clamp(static_cast<int>(std::lround(shownHeight * scale)), 1, size);
     out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-    const std::vector<Span> across = spans(canvas.width, out.width);
-    const std::vector<Span> down = spans(canvas.height, out.height);
+    const std::vector<pc::AreaSpan> across = pc::areaSpans(canvas.width, out.width);
+    const std::vector<pc::AreaSpan> down = pc::areaSpans(canvas.height, out.height);
     // Columns first, into rows of doubles, then rows.
     std::vector<double> narrowed(static_cast<size_t>(out.width) * canvas.height);
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < out.width; ++x) {
-            const Span& span = across[static_cast<size_t>(x)];
+            const pc::AreaSpan& span = across[static_cast<size_t>(x)];
             double sum = 0;
             for (size_t i = 0; i < span.weights.size(); ++i)
                 sum += span.weights[i] * canvas.pixels[static_cast<size_t>(y) * canvas.width + span.first + i];
@@ -127,7 +108,7 @@ GreyImage scaledToFit(const GreyImage& canvas, int size) {
         }
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
-            const Span& span = down[static_cast<size_t>(y)];
+            const pc::AreaSpan& span = down[static_cast<size_t>(y)];
             double sum = 0;
             for (size_t i = 0; i < span.weights.size(); ++i)
                 sum += span.weights[i] * narrowed[(span.first + i) * static_cast<size_t>(out.width) + x];
